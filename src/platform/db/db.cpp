@@ -1,0 +1,400 @@
+#include "platform/db/db.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+namespace platform::db {
+
+ErrorKind classify(long nativeCode)
+{
+    switch (nativeCode) {
+    case 1049: return ErrorKind::UnknownDatabase;
+    case 1045:
+    case 1698: return ErrorKind::AccessDenied;
+    case 1146: return ErrorKind::TableMissing;
+    case 1194: // crashed, should be repaired
+    case 1195: // crashed, last repair failed
+    case 1034: // incorrect key file
+    case 145:  // marked as crashed
+    case 126:  // incorrect key file (handler error)
+        return ErrorKind::DamagedTable;
+    case 2006: // server has gone away
+    case 2013: // lost connection during query
+        return ErrorKind::ConnectionLost;
+    default: return ErrorKind::Other;
+    }
+}
+
+AppError::AppError(std::int32_t number, std::string description)
+    : std::runtime_error(description), number_(number), description_(std::move(description))
+{
+}
+
+DbError::DbError(long nativeCode, std::string sqlState, std::string description)
+    : AppError(classify(nativeCode) == ErrorKind::DamagedTable ? kErrDamagedTable : kErrUnspecified,
+               std::move(description)),
+      native_(nativeCode), sqlState_(std::move(sqlState))
+{
+}
+
+// ---------------------------------------------------------------- Recordset
+
+Recordset::Recordset(std::vector<std::string> columns, std::vector<std::vector<Value>> rows)
+    : open_(true), columns_(std::move(columns)), rows_(std::move(rows))
+{
+}
+
+void Recordset::moveNext()
+{
+    if (pos_ < rows_.size())
+        ++pos_;
+}
+
+const std::vector<Value>& Recordset::row() const
+{
+    if (!open_)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    if (eof())
+        throw AppError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
+                             "Requested operation requires a current record.");
+    return rows_[pos_];
+}
+
+const Value& Recordset::field(std::size_t index) const
+{
+    const auto& r = row();
+    if (index >= r.size())
+        throw AppError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    return r[index];
+}
+
+static bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+const Value& Recordset::field(std::string_view name) const
+{
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (equalsNoCase(columns_[i], name))
+            return field(i);
+    throw AppError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+}
+
+// --------------------------------------------------------------- Connection
+
+namespace {
+
+struct Diagnostic {
+    long native = 0;
+    std::string state;
+    std::string text;
+};
+
+Diagnostic diagnose(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    Diagnostic d;
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR text[2048] = {};
+    SQLSMALLINT len = 0;
+    if (SQL_SUCCEEDED(SQLGetDiagRec(handleType, handle, 1, state, &native, text, sizeof text, &len))) {
+        d.native = native;
+        d.state = reinterpret_cast<const char*>(state);
+        d.text = reinterpret_cast<const char*>(text);
+    } else {
+        d.text = "Unknown ODBC failure";
+    }
+    return d;
+}
+
+[[noreturn]] void fail(SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    auto d = diagnose(handleType, handle);
+    throw DbError(d.native, d.state, d.text);
+}
+
+void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        fail(handleType, handle);
+}
+
+// A statement handle freed on every path.
+struct Statement {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    explicit Statement(SQLHDBC dbc)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h)))
+            fail(SQL_HANDLE_DBC, dbc);
+    }
+    ~Statement()
+    {
+        if (h != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+};
+
+// Reads every row of the statement's current result.
+Recordset fetchAll(SQLHSTMT st)
+{
+    SQLSMALLINT ncols = 0;
+    check(SQLNumResultCols(st, &ncols), SQL_HANDLE_STMT, st);
+    std::vector<std::string> columns;
+    for (SQLSMALLINT c = 1; c <= ncols; ++c) {
+        SQLCHAR name[256] = {};
+        SQLSMALLINT len = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        check(SQLDescribeCol(st, c, name, sizeof name, &len, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, st);
+        columns.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    std::vector<std::vector<Value>> rows;
+    std::string buf(4096, '\0');
+    for (;;) {
+        SQLRETURN rc = SQLFetch(st);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, SQL_HANDLE_STMT, st);
+        std::vector<Value> row;
+        row.reserve(columns.size());
+        for (SQLSMALLINT c = 1; c <= ncols; ++c) {
+            std::string value;
+            bool isNull = false;
+            for (;;) {
+                SQLLEN ind = 0;
+                rc = SQLGetData(st, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
+                if (rc == SQL_NO_DATA)
+                    break;
+                check(rc, SQL_HANDLE_STMT, st);
+                if (ind == SQL_NULL_DATA) {
+                    isNull = true;
+                    break;
+                }
+                std::size_t got = std::strlen(buf.data());
+                value.append(buf.data(), got);
+                if (rc == SQL_SUCCESS)
+                    break; // whole value read; SQL_SUCCESS_WITH_INFO means more follows
+            }
+            row.push_back(isNull ? Value() : Value(std::move(value)));
+        }
+        rows.push_back(std::move(row));
+    }
+    return Recordset(std::move(columns), std::move(rows));
+}
+
+} // namespace
+
+struct Connection::Impl {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    bool connected = false;
+    bool inTx = false;
+    std::string connectionString;
+    std::vector<std::string> sessionInit;
+
+    void connect()
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)))
+            fail(SQL_HANDLE_ENV, env);
+        SQLCHAR out[1024];
+        SQLSMALLINT outLen = 0;
+        auto* in = reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str()));
+        SQLRETURN rc = SQLDriverConnect(dbc, nullptr, in, SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+        if (!SQL_SUCCEEDED(rc)) {
+            auto d = diagnose(SQL_HANDLE_DBC, dbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            dbc = SQL_NULL_HDBC;
+            throw DbError(d.native, d.state, d.text);
+        }
+        connected = true;
+        inTx = false;
+        for (const auto& s : sessionInit)
+            run(s, {});
+    }
+
+    void disconnect()
+    {
+        if (dbc != SQL_NULL_HDBC) {
+            if (connected)
+                SQLDisconnect(dbc);
+            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        }
+        dbc = SQL_NULL_HDBC;
+        connected = false;
+        inTx = false;
+    }
+
+    // A statement that failed because the server went away: reopen so the next
+    // statement works, but never resend this one (the server may have run it).
+    [[noreturn]] void failStatement(SQLHSTMT st)
+    {
+        auto d = diagnose(SQL_HANDLE_STMT, st);
+        if (classify(d.native) == ErrorKind::ConnectionLost) {
+            disconnect();
+            try {
+                connect();
+            } catch (const DbError& e) {
+                std::cerr << "Display: reconnect after a lost connection failed: " << e.description() << '\n';
+            }
+        }
+        throw DbError(d.native, d.state, d.text);
+    }
+
+    template <typename Body> auto withStatement(const std::string& sql, const Params& params, Body body)
+    {
+        if (!connected)
+            throw AppError(3704, "Operation is not allowed when the object is closed.");
+        Statement st(dbc);
+        std::vector<SQLLEN> lengths(params.size());
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const auto& p = params[i];
+            lengths[i] = p ? static_cast<SQLLEN>(p->size()) : SQL_NULL_DATA;
+            SQLULEN colSize = p ? std::max<SQLULEN>(p->size(), 1) : 1;
+            auto* ptr = p ? const_cast<char*>(p->data()) : nullptr;
+            SQLRETURN rc = SQLBindParameter(st.h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
+                                            SQL_VARCHAR, colSize, 0, ptr, p ? lengths[i] : 0, &lengths[i]);
+            if (!SQL_SUCCEEDED(rc))
+                fail(SQL_HANDLE_STMT, st.h);
+        }
+        auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str()));
+        SQLRETURN rc = SQLExecDirect(st.h, text, SQL_NTS);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            failStatement(st.h);
+        return body(st.h);
+    }
+
+    void run(const std::string& sql, const Params& params)
+    {
+        withStatement(sql, params, [](SQLHSTMT) { return 0; });
+    }
+
+    void setAutocommit(bool on)
+    {
+        SQLRETURN rc = SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
+                                         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                         SQL_IS_UINTEGER);
+        check(rc, SQL_HANDLE_DBC, dbc);
+    }
+};
+
+Connection::Connection() : d_(std::make_unique<Impl>())
+{
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d_->env);
+    SQLSetEnvAttr(d_->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+}
+
+Connection::~Connection()
+{
+    d_->disconnect();
+    if (d_->env != SQL_NULL_HENV)
+        SQLFreeHandle(SQL_HANDLE_ENV, d_->env);
+}
+
+void Connection::setSessionInit(std::vector<std::string> statements) { d_->sessionInit = std::move(statements); }
+
+void Connection::open(const std::string& connectionString)
+{
+    d_->disconnect();
+    d_->connectionString = connectionString;
+    d_->connect();
+}
+
+void Connection::close() { d_->disconnect(); }
+bool Connection::isOpen() const { return d_->connected; }
+bool Connection::inTransaction() const { return d_->inTx; }
+
+void Connection::execute(const std::string& sql, const Params& params)
+{
+    d_->withStatement(sql, params, [](SQLHSTMT st) {
+        // Drain any result the statement returned (REPAIR TABLE answers with rows).
+        while (SQL_SUCCEEDED(SQLMoreResults(st))) {
+        }
+        return 0;
+    });
+}
+
+Recordset Connection::query(const std::string& sql, const Params& params)
+{
+    return d_->withStatement(sql, params, [](SQLHSTMT st) { return fetchAll(st); });
+}
+
+Recordset Connection::tables(const std::string& catalog, const std::string& type)
+{
+    if (!d_->connected)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    Statement st(d_->dbc);
+    auto* cat = reinterpret_cast<SQLCHAR*>(const_cast<char*>(catalog.c_str()));
+    auto* typ = reinterpret_cast<SQLCHAR*>(const_cast<char*>(type.c_str()));
+    SQLRETURN rc = SQLTables(st.h, cat, SQL_NTS, nullptr, 0, nullptr, 0, typ, SQL_NTS);
+    if (!SQL_SUCCEEDED(rc))
+        d_->failStatement(st.h);
+    return fetchAll(st.h);
+}
+
+void Connection::begin()
+{
+    if (!d_->connected)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    d_->setAutocommit(false);
+    d_->inTx = true;
+}
+
+void Connection::commit()
+{
+    if (!d_->connected)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT);
+    if (!SQL_SUCCEEDED(rc)) {
+        auto d = diagnose(SQL_HANDLE_DBC, d_->dbc);
+        throw DbError(d.native, d.state, d.text);
+    }
+    d_->inTx = false;
+    d_->setAutocommit(true);
+}
+
+void Connection::rollback()
+{
+    if (!d_->connected)
+        return;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
+    d_->inTx = false;
+    d_->setAutocommit(true);
+    check(rc, SQL_HANDLE_DBC, d_->dbc);
+}
+
+std::string connectionField(const std::string& key, const std::string& value)
+{
+    if (value.find_first_of(";{}") == std::string::npos && value == std::string(value.c_str()))
+        return key + "=" + value + ";";
+    std::string quoted = "{";
+    for (char c : value) {
+        quoted += c;
+        if (c == '}')
+            quoted += '}';
+    }
+    quoted += "}";
+    return key + "=" + quoted + ";";
+}
+
+std::string escapeLiteral(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        if (c == '\'' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace platform::db

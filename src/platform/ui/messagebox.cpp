@@ -1,0 +1,54 @@
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <iostream>
+
+namespace platform::ui {
+namespace {
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    void show(const std::string& text, const std::string& title, Icon icon) override
+    {
+        // Without a screen nobody could ever close the box: the text goes to
+        // standard error and the board goes on.
+        const auto platform = QGuiApplication::platformName();
+        if (!qApp || platform == "offscreen" || platform == "minimal") {
+            std::cerr << title << ": " << text << '\n';
+            return;
+        }
+        QMessageBox box;
+        box.setWindowTitle(QString::fromStdString(title));
+        box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
+        switch (icon) {
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::None: break;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    }
+};
+
+std::shared_ptr<MessageBoxes>& slot()
+{
+    static std::shared_ptr<MessageBoxes> boxes = std::make_shared<QtMessageBoxes>();
+    return boxes;
+}
+
+} // namespace
+
+MessageBoxes& messageBoxes() { return *slot(); }
+
+std::shared_ptr<MessageBoxes> setMessageBoxes(std::shared_ptr<MessageBoxes> boxes)
+{
+    auto old = slot();
+    slot() = std::move(boxes);
+    return old;
+}
+
+} // namespace platform::ui

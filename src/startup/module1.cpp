@@ -1,0 +1,217 @@
+#include "startup/module1.h"
+
+#include "platform/os/os.h"
+#include "platform/ui/messagebox.h"
+#include "startup/config.h"
+#include "startup/modcreatedb.h"
+#include "startup/selector.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace startup {
+
+using platform::db::AppError;
+using platform::db::Connection;
+using platform::db::DbError;
+using platform::db::ErrorKind;
+using platform::ui::Icon;
+
+std::unique_ptr<Connection> Conn;
+Recordset Rs1, Rs2, Rs3, Rs4, Rs5;
+std::int16_t Tanpa_Tunggu = 0;
+std::int16_t Jumlah_Tabel = 0;
+
+namespace {
+
+std::unique_ptr<Connection> newConnection()
+{
+    auto c = std::make_unique<Connection>();
+    // A short lock wait: another program's open transaction must not freeze
+    // the board for the server's default 50 s.
+    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=" + std::to_string(config().lockWaitSeconds)});
+    return c;
+}
+
+void openSlot(Recordset& slot, const std::string& sql, const Params& params)
+{
+    slot = Recordset();
+    if (!Conn)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    slot = Conn->query(sql, params);
+}
+
+// One start-up attempt, steps 1 to 7.
+void attempt()
+{
+    if (Tanpa_Tunggu == 0)
+        platform::os::sleeper().sleep(2000);
+    const auto& cfg = config();
+    Conn = newConnection();
+    Conn->open(connectionString(kNamaDb, kUserDb, cfg.password));
+    Open_Rs1("Select * From t_display");
+    Open_Rs5("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='antrian_orq'");
+    if (!Rs5.eof())
+        Jumlah_Tabel = static_cast<std::int16_t>(std::stol(Rs5.text(std::size_t{0})));
+    if (Jumlah_Tabel < 25)
+        Buat_Tabel();
+    Pilih_Display();
+}
+
+void repairDatabase()
+{
+    const auto& cfg = config();
+    Conn = newConnection();
+    Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
+    Conn->execute("Create Database antrian_orq");
+    platform::ui::messageBoxes().show("Database Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu", "Information",
+                                      Icon::Information);
+    Tanpa_Tunggu = 1;
+}
+
+void repairAccount()
+{
+    const auto& cfg = config();
+    {
+        auto root = newConnection();
+        root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
+        root->begin();
+        root->execute("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" + platform::db::escapeLiteral(cfg.password) +
+                      "';");
+        root->commit();
+        root->begin();
+        root->execute("GRANT ALL PRIVILEGES ON * . * TO 'lorvamedia'@'%';");
+        root->commit();
+        root->close();
+    }
+    Conn = newConnection();
+    Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
+    Conn->begin();
+    Conn->execute("SET PASSWORD FOR root@localhost = PASSWORD('" + platform::db::escapeLiteral(cfg.newAdminPassword) +
+                  "');");
+    Conn->commit();
+    platform::ui::messageBoxes().show("User Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu", "Information",
+                                      Icon::Information);
+    Tanpa_Tunggu = 0;
+}
+
+void repairTables()
+{
+    Buat_Tabel();
+    platform::ui::messageBoxes().show("Tabel Sudah Dibuat\r\nTerima Kasih", "Information", Icon::Information);
+}
+
+// The start-up's handler. Returns when a repair asks for a new attempt; any
+// other failure ends the program after its message.
+void handleFailure(const AppError& e)
+{
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    ErrorKind kind = db ? db->kind() : ErrorKind::Other;
+    try {
+        switch (kind) {
+        case ErrorKind::UnknownDatabase: repairDatabase(); break;
+        case ErrorKind::AccessDenied: repairAccount(); break;
+        case ErrorKind::TableMissing: repairTables(); break;
+        default:
+            platform::ui::messageBoxes().show(failureMessage("", e), "Error", Icon::Critical);
+            platform::os::terminator().endProgram(1);
+        }
+    } catch (const AppError& inner) {
+        reportUnhandled(inner);
+    } catch (const std::exception& inner) {
+        reportUnhandled(AppError(platform::db::kErrUnspecified, inner.what()));
+    }
+    // Ulangi_Koneksi: the retry starts one second after the message.
+    platform::os::sleeper().sleep(1000);
+}
+
+} // namespace
+
+std::string connectionString(const std::string& database, const std::string& user, const std::string& password)
+{
+    using platform::db::connectionField;
+    const auto& cfg = config();
+    std::string s = "DRIVER={" + cfg.driver + "};";
+    s += connectionField("SERVER", cfg.server);
+    s += connectionField("PORT", std::to_string(cfg.port));
+    if (!cfg.socket.empty())
+        s += connectionField("SOCKET", cfg.socket);
+    if (!database.empty())
+        s += connectionField("DATABASE", database);
+    s += connectionField("UID", user);
+    s += connectionField("PWD", password);
+    s += "CHARSET=utf8mb4;OPTION=3";
+    return s;
+}
+
+std::string failureMessage(const std::string& prefix, const AppError& e)
+{
+    return prefix + "Error Number : " + std::to_string(e.number()) + "\r\nError Description : " + e.description() +
+           "\r\n\r\nTerjadi Kesalahan Pada Jaringan\r\n" + config().contactLine +
+           "\r\nDan Infokan Error Number Beserta Error Description Diatas";
+}
+
+void reportUnhandled(const AppError& e)
+{
+    std::cerr << "Display: unhandled error " << e.number() << ": " << e.description() << '\n';
+    platform::ui::messageBoxes().show("Run-time error '" + std::to_string(e.number()) + "':\r\n\r\n" + e.description(),
+                                      platform::ui::kApplicationTitle, Icon::Critical);
+    platform::os::terminator().endProgram(1);
+    std::abort(); // endProgram never returns; this keeps the promise visible to the compiler
+}
+
+int Main()
+{
+    Tanpa_Tunggu = 0;
+    Buka_Koneksi();
+    return 0;
+}
+
+void Buka_Koneksi()
+{
+    for (;;) {
+        try {
+            attempt();
+            return;
+        } catch (const AppError& e) {
+            handleFailure(e);
+        } catch (const std::exception& e) {
+            handleFailure(AppError(platform::db::kErrUnspecified, e.what()));
+        }
+    }
+}
+
+void Exec_SQL(const std::string& sql, const Params& params)
+{
+    if (!Conn)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    Conn->begin();
+    try {
+        Conn->execute(sql, params);
+        Conn->commit();
+    } catch (...) {
+        try {
+            Conn->rollback();
+        } catch (const std::exception& e) {
+            std::cerr << "Display: rollback after a failed statement failed: " << e.what() << '\n';
+        }
+        throw;
+    }
+}
+
+void Open_Rs1(const std::string& sql, const Params& params) { openSlot(Rs1, sql, params); }
+void Open_Rs2(const std::string& sql, const Params& params) { openSlot(Rs2, sql, params); }
+void Open_Rs3(const std::string& sql, const Params& params) { openSlot(Rs3, sql, params); }
+void Open_Rs4(const std::string& sql, const Params& params) { openSlot(Rs4, sql, params); }
+void Open_Rs5(const std::string& sql, const Params& params) { openSlot(Rs5, sql, params); }
+
+void resetRunState()
+{
+    Conn.reset();
+    Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
+    Tanpa_Tunggu = 0;
+    Jumlah_Tabel = 0;
+    resetSchemaMarkers();
+}
+
+} // namespace startup

@@ -1,0 +1,196 @@
+#include "platform/db/db.h"
+#include "support/mariadb_server.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::db;
+
+namespace {
+
+struct DbTest : ::testing::Test {
+    void SetUp() override
+    {
+        support::adminExec("DROP DATABASE IF EXISTS dbtest");
+        support::adminExec("CREATE DATABASE dbtest");
+        conn = support::adminConnection("dbtest");
+        conn->execute("CREATE TABLE t (id Integer, name Varchar(20), d Date)");
+    }
+    std::unique_ptr<Connection> conn;
+};
+
+long nativeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.nativeCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Classify, MapsServerCodesToTheBoardsKinds)
+{
+    struct Case {
+        long code;
+        ErrorKind kind;
+    } cases[] = {
+        {1049, ErrorKind::UnknownDatabase}, {1045, ErrorKind::AccessDenied}, {1698, ErrorKind::AccessDenied},
+        {1146, ErrorKind::TableMissing},    {1194, ErrorKind::DamagedTable}, {1195, ErrorKind::DamagedTable},
+        {1034, ErrorKind::DamagedTable},    {145, ErrorKind::DamagedTable},  {126, ErrorKind::DamagedTable},
+        {2006, ErrorKind::ConnectionLost},  {2013, ErrorKind::ConnectionLost}, {1064, ErrorKind::Other},
+        {0, ErrorKind::Other},              {1356, ErrorKind::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classify(c.code), c.kind) << c.code;
+}
+
+TEST(Classify, DamagedTableCarriesTheBoardsRepairNumber)
+{
+    EXPECT_EQ(DbError(145, "HY000", "crashed").number(), static_cast<std::int32_t>(0x80040E21u));
+    EXPECT_EQ(DbError(1146, "42S02", "missing").number(), static_cast<std::int32_t>(0x80004005u));
+}
+
+TEST_F(DbTest, SnapshotMovesAndReadsNullableFieldsByNameOrPosition)
+{
+    conn->execute("INSERT INTO t VALUES (1,'a','2026-12-17'),(2,NULL,NULL),(3,'c','2026-01-02')");
+    auto rs = conn->query("SELECT id, name AS Nama, d FROM t ORDER BY id");
+    ASSERT_EQ(rs.recordCount(), 3u);
+    EXPECT_EQ(rs.text("ID"), "1");
+    EXPECT_EQ(rs.field("nama"), Value("a"));
+    EXPECT_EQ(rs.field(2), Value("2026-12-17"));
+    rs.moveNext();
+    EXPECT_FALSE(rs.field("Nama").has_value());
+    EXPECT_EQ(rs.text("Nama"), "");
+    rs.moveLast();
+    EXPECT_EQ(rs.text("id"), "3");
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.field("id"), AppError);
+    rs.moveFirst();
+    EXPECT_EQ(rs.text("id"), "1");
+    EXPECT_THROW(rs.field("nope"), AppError);
+    EXPECT_THROW(rs.field(7), AppError);
+}
+
+TEST_F(DbTest, EmptyResultIsAtItsEnd)
+{
+    auto rs = conn->query("SELECT * FROM t");
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.recordCount(), 0u);
+    EXPECT_EQ(rs.columns(), (std::vector<std::string>{"id", "name", "d"}));
+}
+
+TEST_F(DbTest, LongTextIsReadWhole)
+{
+    conn->execute("CREATE TABLE big (x Text)");
+    std::string text(20000, 'x');
+    text += "end";
+    conn->execute("INSERT INTO big VALUES (?)", {text});
+    EXPECT_EQ(conn->query("SELECT x FROM big").text("x"), text);
+}
+
+TEST_F(DbTest, BoundValuesStayValues)
+{
+    conn->execute("INSERT INTO t VALUES (1,'a',NULL),(2,'b',NULL)");
+    // On MariaDB a doubled quote is not enough; a bound value cannot escape.
+    conn->execute("UPDATE t SET name='x' WHERE name=?", {std::string("\\'OR 1#")});
+    EXPECT_EQ(conn->query("SELECT COUNT(*) FROM t WHERE name='x'").text(std::size_t{0}), "0");
+    conn->execute("INSERT INTO t VALUES (?,?,?)", {std::string("3"), std::nullopt, std::string("2026-12-17")});
+    auto rs = conn->query("SELECT name, d FROM t WHERE id=?", {std::string("3")});
+    EXPECT_FALSE(rs.field("name").has_value());
+    EXPECT_EQ(rs.text("d"), "2026-12-17");
+    conn->execute("INSERT INTO t VALUES (4,?,NULL)", {std::string("Jalan \xC3\x89toile")});
+    EXPECT_EQ(conn->query("SELECT name FROM t WHERE id=4").text("name"), "Jalan \xC3\x89toile");
+}
+
+TEST_F(DbTest, FailedStatementReportsTheServersCodeAndTheNextOneCommits)
+{
+    conn->begin();
+    EXPECT_EQ(nativeOf([&] { conn->execute("INSERT INTO missing VALUES (1)"); }), 1146);
+    conn->rollback();
+    EXPECT_FALSE(conn->inTransaction());
+    conn->begin();
+    conn->execute("INSERT INTO t VALUES (7,'seven',NULL)");
+    conn->commit();
+    // Seen from another connection: it was committed.
+    EXPECT_EQ(support::adminConnection("dbtest")->query("SELECT name FROM t WHERE id=7").text("name"), "seven");
+}
+
+TEST_F(DbTest, FiveSnapshotsLiveSideBySideOnOneConnection)
+{
+    conn->execute("INSERT INTO t VALUES (1,'a',NULL),(2,'b',NULL),(3,'c',NULL),(4,'d',NULL),(5,'e',NULL)");
+    std::vector<Recordset> slots;
+    for (int i = 1; i <= 5; ++i)
+        slots.push_back(conn->query("SELECT name FROM t WHERE id>=" + std::to_string(i) + " ORDER BY id"));
+    conn->execute("DELETE FROM t");
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        EXPECT_EQ(slots[i].recordCount(), 5 - i);
+        slots[i].moveNext();
+        if (!slots[i].eof()) {
+            EXPECT_EQ(slots[i].text("name"), std::string(1, static_cast<char>('a' + i + 1)));
+        }
+    }
+}
+
+TEST_F(DbTest, LostConnectionIsReopenedWithItsSessionSettings)
+{
+    auto c = std::make_unique<Connection>();
+    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=3"});
+    auto own = support::adminConnection("dbtest");
+    // Open the board's connection as the same account, then kill its thread.
+    c->open("DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + support::server().socket +
+            ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;OPTION=3");
+    auto id = c->query("SELECT CONNECTION_ID()").text(std::size_t{0});
+    own->execute("KILL " + id);
+    long code = nativeOf([&] { c->execute("INSERT INTO t VALUES (9,'lost',NULL)"); });
+    EXPECT_EQ(classify(code), ErrorKind::ConnectionLost) << code;
+    // The failed statement was not sent again.
+    EXPECT_EQ(own->query("SELECT COUNT(*) FROM t WHERE id=9").text(std::size_t{0}), "0");
+    // The next statement works, on a new thread with the session settings.
+    EXPECT_NE(c->query("SELECT CONNECTION_ID()").text(std::size_t{0}), id);
+    EXPECT_EQ(c->query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
+}
+
+TEST_F(DbTest, TableListingIsLimitedToTheNamedDatabase)
+{
+    support::adminExec("DROP DATABASE IF EXISTS dbother");
+    support::adminExec("CREATE DATABASE dbother");
+    support::adminExec("CREATE TABLE dbother.elsewhere (x Integer)");
+    auto rs = conn->tables("dbtest");
+    std::vector<std::string> names;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        names.push_back(rs.text("TABLE_NAME"));
+    EXPECT_EQ(names, std::vector<std::string>{"t"});
+    support::adminExec("DROP DATABASE dbother");
+}
+
+TEST(ConnectionText, QuotesValuesThatOdbcWouldSplit)
+{
+    struct Case {
+        std::string value, expected;
+    } cases[] = {
+        {"plain", "PWD=plain;"},
+        {"a;b", "PWD={a;b};"},
+        {"x}y", "PWD={x}}y};"},
+        {"{z", "PWD={{z};"},
+        {"", "PWD=;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(connectionField("PWD", c.value), c.expected) << c.value;
+    EXPECT_EQ(escapeLiteral("it's \\ok"), "it\\'s \\\\ok");
+}
+
+TEST(ConnectionText, AwkwardPasswordsSurviveAccountAndConnection)
+{
+    const std::string password = "p;w}d{'q\\x";
+    support::adminExec("DROP USER IF EXISTS 'awkward'@'%'");
+    support::adminExec("CREATE USER 'awkward'@'%' IDENTIFIED BY '" + escapeLiteral(password) + "'");
+    Connection c;
+    c.open("DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + support::server().socket + ";UID=awkward;" +
+           connectionField("PWD", password) + "OPTION=3");
+    EXPECT_EQ(c.query("SELECT CURRENT_USER()").text(std::size_t{0}), "awkward@%");
+    support::adminExec("DROP USER 'awkward'@'%'");
+}

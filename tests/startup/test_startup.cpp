@@ -1,0 +1,198 @@
+#include "startup/config.h"
+#include "startup/modcreatedb.h"
+#include "startup/module1.h"
+#include "support/doubles.h"
+#include "support/mariadb_server.h"
+
+#include <gtest/gtest.h>
+
+using platform::ui::Icon;
+using support::ProgramEnded;
+
+namespace {
+
+struct StartupTest : ::testing::Test {
+    void SetUp() override
+    {
+        support::resetServer();
+        support::useServerSettings();
+        startup::resetRunState();
+    }
+    void TearDown() override { startup::resetRunState(); }
+
+    // A second start of the program on the same server.
+    int startAgain()
+    {
+        startup::resetRunState();
+        doubles.boxes->shown.clear();
+        doubles.sleeper->waits.clear();
+        return startup::Main();
+    }
+
+    std::string one(const std::string& sql) { return support::adminQuery(sql).text(std::size_t{0}); }
+    int tableCount() { return std::stoi(one("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='antrian_orq'")); }
+
+    support::Doubles doubles;
+};
+
+std::vector<std::string> texts(const std::vector<support::ShownMessage>& shown)
+{
+    std::vector<std::string> out;
+    for (const auto& m : shown)
+        out.push_back(m.text);
+    return out;
+}
+
+} // namespace
+
+TEST_F(StartupTest, FromAnEmptyServerTheAccountDatabaseAndTablesAreMadeInTurn)
+{
+    EXPECT_EQ(startup::Main(), 0);
+
+    EXPECT_EQ(texts(doubles.boxes->shown), (std::vector<std::string>{
+                                              "User Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu",
+                                              "Database Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu",
+                                              "Tabel Sudah Dibuat\r\nTerima Kasih",
+                                          }));
+    for (const auto& m : doubles.boxes->shown) {
+        EXPECT_EQ(m.title, "Information");
+        EXPECT_EQ(m.icon, Icon::Information);
+    }
+    // 2 s first; 1 s retry and 2 s after the account; 1 s retries without the
+    // 2 s wait after the database was made (and kept after the tables).
+    EXPECT_EQ(doubles.sleeper->waits, (std::vector<int>{2000, 1000, 2000, 1000, 1000}));
+    EXPECT_EQ(tableCount(), 25);
+
+    // The account may connect from any host and has every privilege.
+    EXPECT_EQ(one("SELECT COUNT(*) FROM mysql.user WHERE user='lorvamedia' AND host='%'"), "1");
+    // The administrator now has the new password, and only that one.
+    platform::db::Connection root;
+    root.open(startup::connectionString("", "root", "garpundi486"));
+    EXPECT_TRUE(root.isOpen());
+    platform::db::Connection emptyRoot;
+    EXPECT_THROW(emptyRoot.open(startup::connectionString("", "root", "")), platform::db::DbError);
+}
+
+TEST_F(StartupTest, ACompleteDatabaseGoesStraightToTheSelector)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+    EXPECT_EQ(doubles.sleeper->waits, std::vector<int>{2000});
+    EXPECT_EQ(startup::Jumlah_Tabel, 25);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM antrian_orq.t_autoupdate"), "1");
+}
+
+TEST_F(StartupTest, AMissingTableIsMadeQuietlyAndTheOthersKeepTheirRows)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    support::adminExec("UPDATE antrian_orq.setvol SET volx=55");
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES ('2026-12-17', 4, 'Teller', '0')");
+    support::adminExec("DROP TABLE antrian_orq.t_mars");
+
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+    EXPECT_EQ(tableCount(), 25);
+    EXPECT_EQ(one("SELECT CONCAT(marsx, '/', jmlh) FROM antrian_orq.t_mars"), "23:20:00/0");
+    EXPECT_EQ(one("SELECT volx FROM antrian_orq.setvol"), "55");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM antrian_orq.t_antri"), "1");
+    // Counted 24 tables: the run adds an update row with the update switched on.
+    EXPECT_EQ(one("SELECT COUNT(*) FROM antrian_orq.t_autoupdate WHERE u_orqvision=1"), "2");
+}
+
+TEST_F(StartupTest, ASetAdministratorPasswordEndsTheProgramWithTheErrorReport)
+{
+    support::adminExec("ALTER USER 'root'@'localhost' IDENTIFIED BY 'someone-else'");
+    try {
+        startup::Main();
+        FAIL() << "the program should have ended";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, 1);
+    }
+    ASSERT_EQ(doubles.boxes->shown.size(), 1u);
+    const auto& m = doubles.boxes->shown[0];
+    EXPECT_EQ(m.title, "Display");
+    EXPECT_EQ(m.icon, Icon::Critical);
+    EXPECT_NE(m.text.find("Access denied for user 'root'@'localhost'"), std::string::npos) << m.text;
+    EXPECT_EQ(m.text.find("User Sudah Dibuat"), std::string::npos);
+    EXPECT_EQ(m.text.find("someone-else"), std::string::npos);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM mysql.user WHERE user='lorvamedia'"), "0");
+}
+
+TEST_F(StartupTest, AnUnknownFailureShowsTheFallbackMessageAndEnds)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    // t_display turned into a view over a table that is gone: error 1356.
+    support::adminExec("DROP TABLE antrian_orq.t_display");
+    support::adminExec("CREATE TABLE antrian_orq.gone (x Integer)");
+    support::adminExec("CREATE VIEW antrian_orq.t_display AS SELECT x FROM antrian_orq.gone");
+    support::adminExec("DROP TABLE antrian_orq.gone");
+    startup::config().contactLine = "Hubungi Bagian TI di 021-5550101";
+    try {
+        startAgain();
+        FAIL() << "the program should have ended";
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, 1);
+    }
+    ASSERT_EQ(doubles.boxes->shown.size(), 1u);
+    const auto& m = doubles.boxes->shown[0];
+    EXPECT_EQ(m.title, "Error");
+    EXPECT_EQ(m.icon, Icon::Critical);
+    const std::string head = "Error Number : -2147467259\r\nError Description : ";
+    ASSERT_EQ(m.text.rfind(head, 0), 0u) << m.text;
+    EXPECT_NE(m.text.find("references invalid table"), std::string::npos) << m.text;
+    const std::string tail = "\r\n\r\nTerjadi Kesalahan Pada Jaringan\r\nHubungi Bagian TI di 021-5550101\r\n"
+                             "Dan Infokan Error Number Beserta Error Description Diatas";
+    EXPECT_EQ(m.text.substr(m.text.size() - tail.size()), tail);
+}
+
+TEST_F(StartupTest, ExecSqlPassesTheFailureOnAndTheNextStatementCommits)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    doubles.boxes->shown.clear();
+    try {
+        startup::Exec_SQL("Insert Into no_such_table Values('1')");
+        FAIL() << "the statement should have failed";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_EQ(e.nativeCode(), 1146);
+    }
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+    EXPECT_FALSE(startup::Conn->inTransaction());
+    startup::Exec_SQL("Update t_display Set kursx=?", {std::string("0")});
+    EXPECT_EQ(one("SELECT kursx FROM antrian_orq.t_display"), "0");
+}
+
+TEST_F(StartupTest, FiveSlotsHoldTheirOwnQueries)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    startup::Open_Rs1("Select * From t_display");
+    startup::Open_Rs2("Select * From t_kurs");
+    startup::Open_Rs3("Select * From t_loket Order By no");
+    startup::Open_Rs4("Select * From t_simpanan Where jenis like '%kulmera%' Order By kd_simpanan");
+    startup::Open_Rs5("Select volx From setvol");
+    EXPECT_EQ(startup::Rs1.text("bungax"), "2");
+    EXPECT_EQ(startup::Rs2.text("negara"), "USD");
+    EXPECT_EQ(startup::Rs3.recordCount(), 10u);
+    startup::Rs3.moveLast();
+    EXPECT_EQ(startup::Rs3.text("loket"), "Customer Service 5");
+    EXPECT_EQ(startup::Rs4.recordCount(), 6u);
+    EXPECT_EQ(startup::Rs4.text("bunga"), "0.00");
+    EXPECT_EQ(startup::Rs5.text("volx"), "10");
+    // A failed open leaves its slot closed and the others untouched.
+    EXPECT_THROW(startup::Open_Rs2("Select * From nothing_here"), platform::db::DbError);
+    EXPECT_FALSE(startup::Rs2.isOpen());
+    EXPECT_EQ(startup::Rs1.text("bungax"), "2");
+}
+
+TEST_F(StartupTest, ARemovedDatabaseIsMadeAgainAndRetriedAtOnce)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    support::adminExec("DROP DATABASE antrian_orq");
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_EQ(texts(doubles.boxes->shown), (std::vector<std::string>{
+                                              "Database Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu",
+                                              "Tabel Sudah Dibuat\r\nTerima Kasih",
+                                          }));
+    EXPECT_EQ(doubles.sleeper->waits, (std::vector<int>{2000, 1000, 1000}));
+    EXPECT_EQ(tableCount(), 25);
+}

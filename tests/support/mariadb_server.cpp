@@ -1,0 +1,269 @@
+#include "support/mariadb_server.h"
+
+#include "startup/config.h"
+#include "support/doubles.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace support {
+namespace {
+
+constexpr const char* kSupportUser = "display_test_support";
+constexpr const char* kSupportPassword = "support-only";
+
+int run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + args[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int freePort()
+{
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    int port = ntohs(addr.sin_port);
+    close(fd);
+    return port;
+}
+
+bool socketAnswers(const std::string& path)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+std::string driverLibrary()
+{
+    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libmaodbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libmaodbc.so",
+                          "/usr/lib/odbc/libmaodbc.so", "/usr/lib64/libmaodbc.so"})
+        if (fs::exists(p))
+            return p;
+    throw std::runtime_error("MariaDB Connector/ODBC (libmaodbc.so) is not installed");
+}
+
+// The template is made once per build folder; concurrent test programs wait
+// on a lock for whichever of them makes it.
+void ensureTemplate(const fs::path& dir)
+{
+    fs::create_directories(dir.parent_path());
+    std::string lockPath = dir.string() + ".lock";
+    int lock = open(lockPath.c_str(), O_CREAT | O_RDWR, 0600);
+    flock(lock, LOCK_EX);
+    if (!fs::exists(dir / ".ready")) {
+        fs::remove_all(dir);
+        fs::path work = dir.string() + ".work";
+        fs::remove_all(work);
+        fs::create_directories(work);
+        int rc = run({"mariadb-install-db", "--no-defaults", "--auth-root-authentication-method=normal",
+                      "--skip-test-db", "--user=root", "--datadir=" + work.string()});
+        if (rc != 0) {
+            flock(lock, LOCK_UN);
+            close(lock);
+            throw std::runtime_error("mariadb-install-db failed");
+        }
+        fs::rename(work, dir);
+        std::ofstream(dir / ".ready") << "ok\n";
+    }
+    flock(lock, LOCK_UN);
+    close(lock);
+}
+
+class Server {
+public:
+    Server()
+    {
+        fs::path templ = DISPLAY_TEST_TEMPLATE_DIR;
+        ensureTemplate(templ);
+        char pattern[] = "/tmp/display-test-XXXXXX";
+        base_ = mkdtemp(pattern);
+        info_.dataDir = (base_ / "data").string();
+        fs::copy(templ, info_.dataDir, fs::copy_options::recursive);
+        fs::remove(fs::path(info_.dataDir) / ".ready");
+        info_.socket = (base_ / "mysqld.sock").string();
+
+        // Our own driver registration, whatever the machine's holds.
+        std::ofstream(base_ / "odbcinst.ini") << "[MariaDB Unicode]\nDriver=" << driverLibrary()
+                                              << "\nDescription=MariaDB Connector/ODBC (Unicode)\nThreading=0\n";
+        std::ofstream(base_ / "odbc.ini") << "";
+        setenv("ODBCSYSINI", base_.c_str(), 1);
+        setenv("ODBCINSTINI", "odbcinst.ini", 1);
+
+        for (int tries = 0; tries < 5 && pid_ == 0; ++tries)
+            start();
+        if (pid_ == 0)
+            throw std::runtime_error("the private MariaDB server did not start; see " + info_.dataDir + "/error.log");
+
+        // The support's own account; root itself may get a password from the board.
+        auto root = std::make_unique<platform::db::Connection>();
+        root->open(connectionString("root", ""));
+        root->execute(std::string("CREATE USER '") + kSupportUser + "'@'localhost' IDENTIFIED BY '" +
+                      kSupportPassword + "'");
+        root->execute(std::string("GRANT ALL PRIVILEGES ON *.* TO '") + kSupportUser +
+                      "'@'localhost' WITH GRANT OPTION");
+    }
+
+    ~Server()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(base_, ec);
+    }
+
+    const ServerInfo& info() const { return info_; }
+
+    std::string connectionString(const std::string& user, const std::string& password,
+                                 const std::string& database = "") const
+    {
+        std::string s = "DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + info_.socket + ";";
+        if (!database.empty())
+            s += "DATABASE=" + database + ";";
+        return s + "UID=" + user + ";PWD=" + password + ";CHARSET=utf8mb4;OPTION=3";
+    }
+
+private:
+    void start()
+    {
+        info_.port = freePort();
+        std::vector<std::string> args = {"mariadbd",
+                                         "--no-defaults",
+                                         "--user=root",
+                                         "--datadir=" + info_.dataDir,
+                                         "--socket=" + info_.socket,
+                                         "--port=" + std::to_string(info_.port),
+                                         "--bind-address=127.0.0.1",
+                                         "--pid-file=" + (base_ / "mysqld.pid").string(),
+                                         "--log-error=" + info_.dataDir + "/error.log",
+                                         "--innodb-buffer-pool-size=32M",
+                                         "--innodb-log-file-size=16M",
+                                         "--skip-log-bin"};
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "/usr/sbin/mariadbd", nullptr, nullptr, argv.data(), environ) != 0)
+            if (posix_spawnp(&pid, "mariadbd", nullptr, nullptr, argv.data(), environ) != 0)
+                throw std::runtime_error("cannot start mariadbd");
+        for (int i = 0; i < 600; ++i) {
+            if (socketAnswers(info_.socket)) {
+                pid_ = pid;
+                return;
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return; // it died (a port taken meanwhile): try another port
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+
+    fs::path base_;
+    ServerInfo info_;
+    pid_t pid_ = 0;
+};
+
+Server& instance()
+{
+    static Server s;
+    return s;
+}
+
+} // namespace
+
+const ServerInfo& server() { return instance().info(); }
+
+std::unique_ptr<platform::db::Connection> adminConnection(const std::string& database)
+{
+    auto c = std::make_unique<platform::db::Connection>();
+    c->open(instance().connectionString(kSupportUser, kSupportPassword, database));
+    return c;
+}
+
+std::string adminConnectionString(const std::string& database)
+{
+    return instance().connectionString(kSupportUser, kSupportPassword, database);
+}
+
+void adminExec(const std::string& sql) { adminConnection()->execute(sql); }
+
+platform::db::Recordset adminQuery(const std::string& sql) { return adminConnection()->query(sql); }
+
+void resetServer()
+{
+    auto c = adminConnection();
+    c->execute("DROP DATABASE IF EXISTS antrian_orq");
+    c->execute("DROP USER IF EXISTS 'lorvamedia'@'%'");
+    c->execute("ALTER USER 'root'@'localhost' IDENTIFIED BY ''");
+    c->execute("FLUSH PRIVILEGES");
+}
+
+void useServerSettings()
+{
+    startup::Config cfg;
+    cfg.socket = server().socket;
+    cfg.port = server().port;
+    startup::config() = cfg;
+}
+
+Doubles::Doubles()
+    : boxes(std::make_shared<RecordingMessageBoxes>()), sleeper(std::make_shared<RecordingSleeper>())
+{
+    oldBoxes_ = platform::ui::setMessageBoxes(boxes);
+    oldSleeper_ = platform::os::setSleeper(sleeper);
+    oldTerminator_ = platform::os::setTerminator(std::make_shared<ThrowingTerminator>());
+}
+
+Doubles::~Doubles()
+{
+    platform::ui::setMessageBoxes(oldBoxes_);
+    platform::os::setSleeper(oldSleeper_);
+    platform::os::setTerminator(oldTerminator_);
+}
+
+} // namespace support
