@@ -181,19 +181,37 @@ void Buka_Koneksi()
     }
 }
 
-void Exec_SQL(const std::string& sql, const Params& params)
+long Exec_SQL(const std::string& sql, const Params& params)
 {
     if (!Conn)
         throw AppError(3704, "Operation is not allowed when the object is closed.");
     Conn->begin();
     try {
-        Conn->execute(sql, params);
+        long rows = Conn->execute(sql, params);
         Conn->commit();
+        return rows;
     } catch (...) {
         try {
             Conn->rollback();
         } catch (const std::exception& e) {
             std::cerr << "Display: rollback after a failed statement failed: " << e.what() << '\n';
+        }
+        throw;
+    }
+}
+
+void Repair_Table(const std::string& table)
+{
+    auto c = newConnection();
+    c->open(connectionString(kNamaDb, kUserDb, config().password));
+    c->begin();
+    try {
+        c->execute("REPAIR TABLE " + table);
+        c->commit();
+    } catch (...) {
+        try {
+            c->rollback();
+        } catch (const std::exception&) {
         }
         throw;
     }
@@ -211,6 +229,8 @@ void resetRunState()
     Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
     Tanpa_Tunggu = 0;
     Jumlah_Tabel = 0;
+    Stats_Awal = 0;
+    Auto_Update_Video = 0;
     resetSchemaMarkers();
 }
 

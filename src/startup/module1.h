@@ -33,8 +33,15 @@ int Main();
 void Buka_Koneksi();
 
 // Runs one statement on Conn in a transaction of its own. A failed statement's
-// transaction is rolled back before the failure reaches the caller.
-void Exec_SQL(const std::string& sql, const Params& params = {});
+// transaction is rolled back before the failure reaches the caller. Returns
+// the rows the statement affected.
+long Exec_SQL(const std::string& sql, const Params& params = {});
+
+// "REPAIR TABLE <table>" in a transaction of its own on a short-lived
+// connection of its own: with MariaDB's ODBC driver the statement after a
+// REPAIR on the same connection can crash inside the driver. Failures go to
+// the caller like those of Exec_SQL.
+void Repair_Table(const std::string& table);
 
 // Opens a slot on a query, replacing what it held. On failure the slot holds
 // a closed result set and the failure goes to the caller.

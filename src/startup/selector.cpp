@@ -1,13 +1,195 @@
 #include "startup/selector.h"
 
+#include "platform/os/clock.h"
+#include "platform/os/display.h"
+#include "platform/os/os.h"
+#include "platform/os/process.h"
+#include "platform/ui/messagebox.h"
+#include "startup/backup.h"
+#include "startup/boardscreens.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "startup/videoupdate.h"
+
 #include <iostream>
 
 namespace startup {
 
+std::int16_t Stats_Awal = 0;
+std::int16_t Auto_Update_Video = 0;
+
+namespace {
+
+std::int16_t toInt16(const platform::db::Value& v)
+{
+    if (!v)
+        return 0;
+    try {
+        return static_cast<std::int16_t>(std::stol(*v));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void showBoard(const BoardCode& board, bool switchMode)
+{
+    if (switchMode)
+        Ubah_Resolusi(static_cast<std::int16_t>(board.width), static_cast<std::int16_t>(board.height), 32);
+    for (int c : unloadedBefore(board.code))
+        boardScreens().unload(boardForCode(c)->form);
+    boardScreens().showModal(board.form);
+    for (int c : unloadedAfter(board.code))
+        boardScreens().unload(boardForCode(c)->form);
+}
+
+void startSettingsProgram()
+{
+    const std::string program = config().file.get("paths.settings_program", programFolder() + "/setting");
+    if (!platform::os::launcher().startDetached({program}))
+        std::cerr << "Display: the settings program " << program << " could not be started\n";
+}
+
+} // namespace
+
+const std::vector<BoardCode>& Kode_Display()
+{
+    static const std::vector<BoardCode> table = {
+        {1, "TestDesign_1920_1080", 1920, 1080},
+        {2, "TestDesign", 1366, 768},
+        {3, "FResolusi1024", 1024, 768},
+        {4, "FDisplayAjaNew_1920_1080", 1920, 1080},
+        {5, "FDisplayAjaNew", 1366, 768},
+        {6, "FAntrianRes1024_768", 1024, 768},
+        {8, "TestDesignNoKursNew_1920_1080", 1920, 1080},
+        {9, "TestDesignNoKursNew", 1366, 768},
+        {10, "TestDesignNoKurs1024", 1024, 768},
+        {11, "FQuickService_1920_1080", 1920, 1080},
+        {12, "FQuickService", 1366, 768},
+    };
+    return table;
+}
+
+const BoardCode* boardForCode(int code)
+{
+    for (const auto& b : Kode_Display())
+        if (b.code == code)
+            return &b;
+    return nullptr;
+}
+
+std::vector<int> unloadedBefore(int code)
+{
+    switch (code) {
+    case 0: return {1};
+    case 1:
+    case 2: return {};
+    default: break;
+    }
+    std::vector<int> out;
+    for (const auto& b : Kode_Display()) {
+        if (b.code == code)
+            break;
+        out.push_back(b.code);
+    }
+    return out;
+}
+
+std::vector<int> unloadedAfter(int code)
+{
+    if (code == 0)
+        return {3, 4, 5, 6, 8, 9, 10, 11, 12};
+    std::vector<int> out;
+    bool after = false;
+    for (const auto& b : Kode_Display()) {
+        // Codes 1 and 2 are shown first in the table, so each sweeps the other.
+        bool take = after || (code == 2 && b.code == 1);
+        if (b.code == code)
+            after = true;
+        else if (take)
+            out.push_back(b.code);
+    }
+    // After the show of codes 1 to 10 the sweep takes 12 before 11.
+    if (code <= 10 && out.size() >= 2 && out[out.size() - 2] == 11 && out.back() == 12)
+        std::swap(out[out.size() - 2], out.back());
+    return out;
+}
+
 void Pilih_Display()
 {
-    // The boards are not part of this build yet: start-up ends after the schema.
-    std::cerr << "Display: database ready; no board is built into this program yet, so start-up ends here\n";
+    Repair_Table("t_antri");
+    Repair_Table("tprint");
+    Exec_SQL("Update cek_error Set jmlh_error='1'");
+
+    Open_Rs1("Select * From t_display");
+    if (Rs1.eof()) {
+        showBoard({0, "TestDesign", 0, 0}, false);
+        startSettingsProgram();
+        return;
+    }
+
+    BackUp_Database();
+
+    Open_Rs3("Select * From t_resolusi");
+    const std::int16_t switchMode = Rs3.eof() ? 0 : toInt16(Rs3.field("otomatis"));
+
+    Open_Rs3("Select * From t_autoupdate");
+    if (!Rs3.eof())
+        Auto_Update_Video = toInt16(Rs3.field("u_orqvision"));
+
+    const QDateTime now = platform::os::clock().now();
+    Open_Rs4("Select * From t_awalx");
+    if (!Rs4.eof()) {
+        Stats_Awal = toInt16(Rs4.field("stats"));
+        if (Rs4.text("stats") == "0" && now.toString("HH").toInt() < 13)
+            Exec_SQL("Update t_awalx SET stats='1'");
+    }
+
+    if (Auto_Update_Video == 1 && now.toString("dd").toInt() <= 10 && Stats_Awal == 0)
+        Update_Video();
+
+    const auto bungax = Rs1.field("bungax");
+    const BoardCode* board = bungax ? boardForCode(toInt16(bungax)) : nullptr;
+    if (!board)
+        platform::os::terminator().endProgram(0);
+
+    showBoard(*board, switchMode == 1);
+    startSettingsProgram();
+}
+
+void Ubah_Resolusi(std::int16_t width, std::int16_t height, std::int16_t bits)
+{
+    using platform::ui::Icon;
+    for (const auto& mode : platform::os::displayModes().modes()) {
+        if (mode.width != width || mode.height != height || mode.bitsPerPixel != bits)
+            continue;
+        const int result = platform::os::displayModes().change(mode);
+        const char* text = nullptr;
+        Icon icon = Icon::Critical;
+        switch (result) {
+        case platform::os::ModeNeedsRestart:
+            text = "Komputer harus di-restart agar mode grafik dapat berfungsi!";
+            icon = Icon::Question;
+            break;
+        case platform::os::ModeFailed: text = "Driver dari tampilan gagal memilih mode grafik!"; break;
+        case platform::os::ModeBad: text = "Mode grafik tidak mendukung!"; break;
+        case platform::os::ModeNotStored: text = "Tidak dapat menulis setting ke dalam registry"; break;
+        case platform::os::ModeBadFlags: text = "Anda memasukkan data yang tidak valid!"; break;
+        default: break;
+        }
+        if (text)
+            platform::ui::messageBoxes().show(text, platform::ui::kApplicationTitle, icon);
+        return;
+    }
+}
+
+void FRepair_Command1_Click()
+{
+    Repair_Table("t_antri");
+    platform::os::sleeper().sleep(2000);
+    Repair_Table("tprint");
+    Exec_SQL("Update cek_error Set jmlh_error='0'");
+    platform::ui::messageBoxes().show("Database Sudah Di Repair", platform::ui::kApplicationTitle,
+                                      platform::ui::Icon::Information);
 }
 
 } // namespace startup

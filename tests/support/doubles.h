@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/os/os.h"
+#include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 
 #include <memory>
@@ -43,17 +44,59 @@ public:
     [[noreturn]] void endProgram(int exitCode) override { throw ProgramEnded{exitCode}; }
 };
 
-// Installs all three for the lifetime of the object.
+// Records the programs the board starts detached (a shutdown, a download
+// script) instead of starting them; programs it waits for run for real.
+class RecordingLauncher final : public platform::os::Launcher {
+public:
+    explicit RecordingLauncher(std::shared_ptr<platform::os::Launcher> real) : real_(std::move(real)) {}
+    bool startDetached(const platform::os::Argv& argv) override
+    {
+        started.push_back(argv);
+        return canStart;
+    }
+    platform::os::RunResult runAndWait(const platform::os::Argv& argv, int timeoutMs) override
+    {
+        return real_->runAndWait(argv, timeoutMs);
+    }
+    std::vector<platform::os::Argv> started;
+    bool canStart = true;
+
+private:
+    std::shared_ptr<platform::os::Launcher> real_;
+};
+
+// Installs the doubles for the lifetime of the object.
 struct Doubles {
     Doubles();
     ~Doubles();
     std::shared_ptr<RecordingMessageBoxes> boxes;
     std::shared_ptr<RecordingSleeper> sleeper;
+    std::shared_ptr<RecordingLauncher> launcher;
 
 private:
     std::shared_ptr<platform::ui::MessageBoxes> oldBoxes_;
     std::shared_ptr<platform::os::Sleeper> oldSleeper_;
     std::shared_ptr<platform::os::Terminator> oldTerminator_;
+    std::shared_ptr<platform::os::Launcher> oldLauncher_;
+};
+
+} // namespace support
+
+namespace support {
+
+// Installs a platform service for the lifetime of the object, then puts the
+// previous one back.
+template <class Interface> class Installed {
+public:
+    using Setter = std::shared_ptr<Interface> (*)(std::shared_ptr<Interface>);
+    Installed(Setter set, std::shared_ptr<Interface> next) : set_(set), old_(set(std::move(next))) {}
+    ~Installed() { set_(old_); }
+    Installed(const Installed&) = delete;
+    Installed& operator=(const Installed&) = delete;
+
+private:
+    Setter set_;
+    std::shared_ptr<Interface> old_;
 };
 
 } // namespace support

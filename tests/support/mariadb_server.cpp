@@ -1,6 +1,8 @@
 #include "support/mariadb_server.h"
 
 #include "startup/config.h"
+#include "startup/modcreatedb.h"
+#include "startup/module1.h"
 #include "support/doubles.h"
 
 #include <arpa/inet.h>
@@ -243,11 +245,27 @@ void resetServer()
     c->execute("FLUSH PRIVILEGES");
 }
 
+void freshDatabase()
+{
+    resetServer();
+    useServerSettings();
+    startup::resetRunState();
+    adminExec("CREATE DATABASE antrian_orq");
+    adminExec("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" +
+              platform::db::escapeLiteral(startup::config().password) + "'");
+    adminExec("GRANT ALL PRIVILEGES ON *.* TO 'lorvamedia'@'%'");
+    startup::Conn = std::make_unique<platform::db::Connection>();
+    startup::Conn->open(startup::connectionString("antrian_orq", "lorvamedia", startup::config().password));
+    startup::Buat_Tabel();
+}
+
 void useServerSettings()
 {
     startup::Config cfg;
     cfg.socket = server().socket;
     cfg.port = server().port;
+    // Backups of the tests stay inside the private server's folder.
+    cfg.file.set("backup.folder", fs::path(server().dataDir).parent_path().string() + "/backup");
     startup::config() = cfg;
 }
 
@@ -257,6 +275,11 @@ Doubles::Doubles()
     oldBoxes_ = platform::ui::setMessageBoxes(boxes);
     oldSleeper_ = platform::os::setSleeper(sleeper);
     oldTerminator_ = platform::os::setTerminator(std::make_shared<ThrowingTerminator>());
+    // The recording launcher runs waited-for programs through the real one.
+    auto real = platform::os::setLauncher(nullptr);
+    launcher = std::make_shared<RecordingLauncher>(real);
+    platform::os::setLauncher(launcher);
+    oldLauncher_ = real;
 }
 
 Doubles::~Doubles()
@@ -264,6 +287,7 @@ Doubles::~Doubles()
     platform::ui::setMessageBoxes(oldBoxes_);
     platform::os::setSleeper(oldSleeper_);
     platform::os::setTerminator(oldTerminator_);
+    platform::os::setLauncher(oldLauncher_);
 }
 
 } // namespace support

@@ -30,6 +30,10 @@ platform::db::Recordset adminQuery(const std::string& sql);
 // lorvamedia account, root with an empty password.
 void resetServer();
 
+// A complete, freshly seeded antrian_orq with the board's account, and the
+// board's shared connection open on it, as after a normal start-up.
+void freshDatabase();
+
 // Points the board's settings at the private server (and nothing else).
 void useServerSettings();
 

@@ -312,13 +312,16 @@ void Connection::close() { d_->disconnect(); }
 bool Connection::isOpen() const { return d_->connected; }
 bool Connection::inTransaction() const { return d_->inTx; }
 
-void Connection::execute(const std::string& sql, const Params& params)
+long Connection::execute(const std::string& sql, const Params& params)
 {
-    d_->withStatement(sql, params, [](SQLHSTMT st) {
+    return d_->withStatement(sql, params, [](SQLHSTMT st) {
+        SQLLEN rows = -1;
+        if (!SQL_SUCCEEDED(SQLRowCount(st, &rows)))
+            rows = -1;
         // Drain any result the statement returned (REPAIR TABLE answers with rows).
         while (SQL_SUCCEEDED(SQLMoreResults(st))) {
         }
-        return 0;
+        return static_cast<long>(rows);
     });
 }
 

@@ -98,8 +98,9 @@ public:
     void close();
     bool isOpen() const;
 
-    // Runs one statement; values are bound to its '?' markers.
-    void execute(const std::string& sql, const Params& params = {});
+    // Runs one statement; values are bound to its '?' markers. Returns the
+    // rows it affected (matched rows, as OPTION=3 asks of the driver), or -1.
+    long execute(const std::string& sql, const Params& params = {});
     Recordset query(const std::string& sql, const Params& params = {});
     // The tables of one catalog (database), as the ODBC listing gives them.
     Recordset tables(const std::string& catalog, const std::string& type = "TABLE");

@@ -1,5 +1,8 @@
 #include "platform/os/os.h"
 
+#include "platform/service.h"
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,35 +32,14 @@ public:
     }
 };
 
-std::shared_ptr<Sleeper>& sleeperSlot()
-{
-    static std::shared_ptr<Sleeper> s = std::make_shared<RealSleeper>();
-    return s;
-}
-
-std::shared_ptr<Terminator>& terminatorSlot()
-{
-    static std::shared_ptr<Terminator> t = std::make_shared<RealTerminator>();
-    return t;
-}
-
 } // namespace
 
-Sleeper& sleeper() { return *sleeperSlot(); }
-Terminator& terminator() { return *terminatorSlot(); }
-
-std::shared_ptr<Sleeper> setSleeper(std::shared_ptr<Sleeper> s)
-{
-    auto old = sleeperSlot();
-    sleeperSlot() = std::move(s);
-    return old;
-}
-
+Sleeper& sleeper() { return *serviceSlot<Sleeper, RealSleeper>(); }
+Terminator& terminator() { return *serviceSlot<Terminator, RealTerminator>(); }
+std::shared_ptr<Sleeper> setSleeper(std::shared_ptr<Sleeper> s) { return replaceService<Sleeper, RealSleeper>(std::move(s)); }
 std::shared_ptr<Terminator> setTerminator(std::shared_ptr<Terminator> t)
 {
-    auto old = terminatorSlot();
-    terminatorSlot() = std::move(t);
-    return old;
+    return replaceService<Terminator, RealTerminator>(std::move(t));
 }
 
 std::string executableFolder()
@@ -67,6 +49,29 @@ std::string executableFolder()
     if (ec)
         return std::filesystem::current_path().string();
     return exe.parent_path().string();
+}
+
+} // namespace platform::os
+
+namespace platform::os {
+
+std::string findFileIgnoringCase(const std::string& folder, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exact = fs::path(folder) / name;
+    if (fs::is_regular_file(exact, ec))
+        return exact.string();
+    auto lower = [](std::string s) {
+        for (auto& c : s)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string wanted = lower(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+            return it->path().string();
+    return {};
 }
 
 } // namespace platform::os

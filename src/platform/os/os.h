@@ -32,3 +32,13 @@ std::shared_ptr<Terminator> setTerminator(std::shared_ptr<Terminator> t);
 std::string executableFolder();
 
 } // namespace platform::os
+
+namespace platform::os {
+
+// Finds a file in a folder by name ignoring letter case (the board's files
+// come from a platform where "a.wav" and "A.wav" are one file). Returns the
+// full path of the exact name when it exists, else of the first name that
+// matches ignoring case, else an empty string.
+std::string findFileIgnoringCase(const std::string& folder, const std::string& name);
+
+} // namespace platform::os

@@ -1,5 +1,7 @@
 #include "platform/ui/messagebox.h"
 
+#include "platform/service.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -34,21 +36,12 @@ public:
     }
 };
 
-std::shared_ptr<MessageBoxes>& slot()
-{
-    static std::shared_ptr<MessageBoxes> boxes = std::make_shared<QtMessageBoxes>();
-    return boxes;
-}
-
 } // namespace
 
-MessageBoxes& messageBoxes() { return *slot(); }
-
+MessageBoxes& messageBoxes() { return *serviceSlot<MessageBoxes, QtMessageBoxes>(); }
 std::shared_ptr<MessageBoxes> setMessageBoxes(std::shared_ptr<MessageBoxes> boxes)
 {
-    auto old = slot();
-    slot() = std::move(boxes);
-    return old;
+    return replaceService<MessageBoxes, QtMessageBoxes>(std::move(boxes));
 }
 
 } // namespace platform::ui

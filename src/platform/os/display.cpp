@@ -1,0 +1,160 @@
+#include "platform/os/display.h"
+
+#include "platform/service.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::os {
+namespace {
+
+Display* openDisplay()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return nullptr;
+    return XOpenDisplay(nullptr);
+}
+
+bool hasRandr(Display* dpy)
+{
+    int ev = 0, err = 0, major = 0, minor = 0;
+    return XRRQueryExtension(dpy, &ev, &err) && XRRQueryVersion(dpy, &major, &minor) &&
+           (major > 1 || (major == 1 && minor >= 3));
+}
+
+RROutput primaryOutput(Display* dpy, Window root, XRRScreenResources* res)
+{
+    RROutput out = XRRGetOutputPrimary(dpy, root);
+    if (out)
+        return out;
+    for (int i = 0; i < res->noutput; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(dpy, res, res->outputs[i]);
+        bool connected = info && info->connection == RR_Connected;
+        if (info)
+            XRRFreeOutputInfo(info);
+        if (connected)
+            return res->outputs[i];
+    }
+    return 0;
+}
+
+class XrandrModes final : public DisplayModes {
+public:
+    std::vector<DisplayMode> modes() override
+    {
+        std::vector<DisplayMode> out;
+        Display* dpy = openDisplay();
+        if (!dpy)
+            return out;
+        if (hasRandr(dpy)) {
+            Window root = DefaultRootWindow(dpy);
+            // X serves every mode at the screen's depth; its 24-bit colour is
+            // the 32 bits per pixel the board asks for.
+            int depth = DefaultDepth(dpy, DefaultScreen(dpy));
+            int bits = depth == 24 ? 32 : depth;
+            if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, root)) {
+                if (RROutput output = primaryOutput(dpy, root, res)) {
+                    if (XRROutputInfo* info = XRRGetOutputInfo(dpy, res, output)) {
+                        for (int i = 0; i < info->nmode; ++i)
+                            for (int m = 0; m < res->nmode; ++m)
+                                if (res->modes[m].id == info->modes[i])
+                                    out.push_back({static_cast<int>(res->modes[m].width),
+                                                   static_cast<int>(res->modes[m].height), bits, res->modes[m].id});
+                        XRRFreeOutputInfo(info);
+                    }
+                }
+                XRRFreeScreenResources(res);
+            }
+        }
+        XCloseDisplay(dpy);
+        return out;
+    }
+
+    int change(const DisplayMode& mode) override
+    {
+        Display* dpy = openDisplay();
+        if (!dpy)
+            return ModeFailed;
+        int result = ModeFailed;
+        Window root = DefaultRootWindow(dpy);
+        if (hasRandr(dpy)) {
+            if (XRRScreenResources* res = XRRGetScreenResourcesCurrent(dpy, root)) {
+                RROutput output = primaryOutput(dpy, root, res);
+                XRROutputInfo* info = output ? XRRGetOutputInfo(dpy, res, output) : nullptr;
+                if (info && info->crtc) {
+                    if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, res, info->crtc)) {
+                        int screen = DefaultScreen(dpy);
+                        int needW = std::max(DisplayWidth(dpy, screen), crtc->x + mode.width);
+                        int needH = std::max(DisplayHeight(dpy, screen), crtc->y + mode.height);
+                        if (needW != DisplayWidth(dpy, screen) || needH != DisplayHeight(dpy, screen))
+                            XRRSetScreenSize(dpy, root, needW, needH, DisplayWidthMM(dpy, screen),
+                                             DisplayHeightMM(dpy, screen));
+                        Status s = XRRSetCrtcConfig(dpy, res, info->crtc, CurrentTime, crtc->x, crtc->y,
+                                                    static_cast<RRMode>(mode.id), crtc->rotation, &output, 1);
+                        result = s == RRSetConfigSuccess ? ModeChanged : ModeFailed;
+                        XRRFreeCrtcInfo(crtc);
+                    }
+                }
+                if (info)
+                    XRRFreeOutputInfo(info);
+                XRRFreeScreenResources(res);
+            }
+        }
+        XSync(dpy, False);
+        XCloseDisplay(dpy);
+        return result;
+    }
+};
+
+// A pointer grab lasts as long as the connection that made it.
+class XPointer final : public Pointer {
+public:
+    ~XPointer() override
+    {
+        if (dpy_)
+            XCloseDisplay(dpy_);
+    }
+
+    bool confine(unsigned long windowId) override
+    {
+        if (!connect())
+            return false;
+        int r = XGrabPointer(dpy_, static_cast<Window>(windowId), False, 0, GrabModeAsync, GrabModeAsync,
+                             static_cast<Window>(windowId), None, CurrentTime);
+        XSync(dpy_, False);
+        return r == GrabSuccess;
+    }
+
+    void release() override
+    {
+        if (!dpy_)
+            return;
+        XUngrabPointer(dpy_, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+private:
+    bool connect()
+    {
+        if (!dpy_)
+            dpy_ = openDisplay();
+        return dpy_ != nullptr;
+    }
+    Display* dpy_ = nullptr;
+};
+
+} // namespace
+
+DisplayModes& displayModes() { return *serviceSlot<DisplayModes, XrandrModes>(); }
+std::shared_ptr<DisplayModes> setDisplayModes(std::shared_ptr<DisplayModes> m)
+{
+    return replaceService<DisplayModes, XrandrModes>(std::move(m));
+}
+Pointer& pointer() { return *serviceSlot<Pointer, XPointer>(); }
+std::shared_ptr<Pointer> setPointer(std::shared_ptr<Pointer> p) { return replaceService<Pointer, XPointer>(std::move(p)); }
+
+} // namespace platform::os

@@ -1,0 +1,28 @@
+#include "startup/boardscreens.h"
+
+#include "platform/service.h"
+
+#include <iostream>
+
+namespace startup {
+namespace {
+
+class NoBoards final : public BoardScreens {
+public:
+    void unload(const std::string&) override {}
+    void showModal(const std::string& form) override
+    {
+        std::cerr << "Display: board " << form << " is not built into this program\n";
+    }
+    QWidget* find(const std::string&) override { return nullptr; }
+};
+
+} // namespace
+
+BoardScreens& boardScreens() { return *platform::serviceSlot<BoardScreens, NoBoards>(); }
+std::shared_ptr<BoardScreens> setBoardScreens(std::shared_ptr<BoardScreens> screens)
+{
+    return platform::replaceService<BoardScreens, NoBoards>(std::move(screens));
+}
+
+} // namespace startup

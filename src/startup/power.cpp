@@ -1,0 +1,68 @@
+#include "startup/power.h"
+
+#include "platform/os/os.h"
+#include "platform/os/process.h"
+#include "services/batasanmouse.h"
+#include "startup/boardscreens.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "startup/selector.h"
+
+#include <iostream>
+
+namespace startup {
+namespace {
+
+void releasePointer()
+{
+    for (const char* form : {"FDisplay2", "FResolusi1024", "TestDesign"})
+        services::Batasi_Mouse(2, boardScreens().find(form));
+}
+
+// Clears only the command that was read, so a command written in between is
+// neither lost nor wiped; true when it was still there to clear.
+bool clearCommand(const std::string& command)
+{
+    return Exec_SQL("Update t_shutdown Set matikan='0', ket='0' Where matikan=?", {command}) > 0;
+}
+
+void startPowerCommand(const char* key, const char* fallback)
+{
+    const auto argv = platform::os::splitCommand(config().file.get(key, fallback));
+    if (!platform::os::launcher().startDetached(argv))
+        std::cerr << "Display: the power command " << (argv.empty() ? std::string("(empty)") : argv[0])
+                  << " could not be started\n";
+}
+
+} // namespace
+
+void Cek_Shutdown()
+{
+    Open_Rs4("Select * From t_shutdown");
+    if (Rs4.eof())
+        return;
+    const std::string command = Rs4.field("matikan").value_or("");
+    if (command == "1") {
+        if (!clearCommand(command))
+            return;
+        for (const auto& board : Kode_Display())
+            boardScreens().unload(board.form);
+        // Still here: the running board is one the selector never shows.
+        releasePointer();
+        platform::os::terminator().endProgram(0);
+    } else if (command == "2") {
+        releasePointer();
+        if (!clearCommand(command))
+            return;
+        // Every value of tnt leads to the same shutdown; a missing row counts as 0.
+        Open_Rs1("Select tnt From t_tnt");
+        startPowerCommand("power.shutdown_command", "systemctl poweroff");
+    } else if (command == "3") {
+        releasePointer();
+        if (!clearCommand(command))
+            return;
+        startPowerCommand("power.restart_command", "systemctl reboot");
+    }
+}
+
+} // namespace startup

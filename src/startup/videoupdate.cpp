@@ -1,0 +1,76 @@
+#include "startup/videoupdate.h"
+
+#include "platform/os/clock.h"
+#include "platform/os/os.h"
+#include "platform/os/process.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "startup/selector.h"
+
+#include <iostream>
+
+namespace startup {
+namespace {
+
+void say(const std::string& line) { std::cerr << "Display: video update: " << line << '\n'; }
+
+std::string downloadScript(const std::string& typeUker)
+{
+    const std::string plugin = programFolder() + "/PlugIn/";
+    if (typeUker == "Mikro")
+        return config().file.get("paths.download_script_mikro", plugin + "ftpmikro.sh");
+    return config().file.get("paths.download_script_retail", plugin + "ftpritel.sh");
+}
+
+} // namespace
+
+std::string monthVideoName() { return platform::os::clock().now().toString("MMyyyy").toStdString() + ".mp4"; }
+
+void Cek_Update_Video()
+{
+    Open_Rs5("Select * From t_autoupdate");
+    if (Rs5.eof())
+        return;
+    if (Rs5.text("u_orqvision") == "1")
+        Update_Video();
+}
+
+void Update_Video()
+{
+    const std::string month = monthVideoName();
+    const QTime time = platform::os::clock().now().time();
+    Open_Rs5("Select * From t_autoupdate");
+    Open_Rs2("Select * From t_data");
+    Open_Rs4("Select * From t_awalx");
+
+    if (!platform::os::findFileIgnoringCase(programFolder() + "/Video", month).empty()) {
+        Exec_SQL("Update t_awalx SET stats='1'");
+        return;
+    }
+    if (Rs5.eof() || Rs2.eof() || Rs4.eof()) {
+        say("t_autoupdate, t_data or t_awalx has no row; no download");
+        return;
+    }
+
+    const bool beforeThree = time.toString("HHmmss").toInt() < 150000;
+    const bool monthly = beforeThree && (Rs4.text("stats") == "0" || Stats_Awal == 0) && Rs5.text("u_orqvision") == "1";
+    const bool requested = Rs2.text("update_orqvision") == "1";
+    if (!monthly && !requested)
+        return;
+
+    // One start per run, however many reasons there are; the flags change only
+    // once the script runs, so one that cannot start is tried again later.
+    const std::string script = downloadScript(Rs2.text("type_uker"));
+    if (!platform::os::launcher().startDetached({script})) {
+        say("the download script " + script + " could not be started");
+        return;
+    }
+    if (monthly) {
+        Exec_SQL("Update t_awalx SET stats='1'");
+        Stats_Awal = 1;
+    }
+    if (requested)
+        Exec_SQL("Update t_data SET update_orqvision='0'");
+}
+
+} // namespace startup

@@ -1,0 +1,113 @@
+#include "platform/os/clock.h"
+#include "startup/backup.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "support/doubles.h"
+#include "support/mariadb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct BackupTest : ::testing::Test {
+    void SetUp() override
+    {
+        support::freshDatabase();
+        fs::remove_all(folder());
+    }
+    void TearDown() override { startup::resetRunState(); }
+    static fs::path folder() { return startup::config().file.get("backup.folder", ""); }
+    fs::path today() { return startup::backupFileFor(clock->now().date()); }
+
+    support::Doubles doubles;
+    std::shared_ptr<platform::os::FixedClock> clock =
+        std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2026, 12, 17), QTime(23, 59, 58)));
+    support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
+};
+
+} // namespace
+
+TEST_F(BackupTest, TheDaysFirstDumpIsFiledAndKept)
+{
+    startup::BackUp_Database();
+    ASSERT_EQ(today().filename(), "20261217.zqsql");
+    ASSERT_TRUE(fs::exists(today()));
+    const auto first = readFile(today());
+    EXPECT_NE(first.find("CREATE TABLE `t_antri`"), std::string::npos);
+    EXPECT_NE(first.find("-- Dump completed"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder() / "dbmelati.sql"));
+    struct stat st {};
+    ASSERT_EQ(stat(folder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A later start the same day makes a dump and drops it.
+    support::adminExec("INSERT INTO antrian_orq.t_antri (no_antri, loket) VALUES (77, 'Teller')");
+    startup::BackUp_Database();
+    EXPECT_EQ(readFile(today()), first);
+    EXPECT_FALSE(fs::exists(folder() / "dbmelati.sql"));
+
+    // The next day gets its own file.
+    clock->set(QDateTime(QDate(2026, 12, 18), QTime(0, 0, 1)));
+    startup::BackUp_Database();
+    EXPECT_TRUE(fs::exists(folder() / "20261218.zqsql"));
+}
+
+TEST_F(BackupTest, AFailedDumpLeavesNoFileAndNoTemporaryFile)
+{
+    fs::create_directories(folder());
+    std::ofstream(folder() / "dbmelati.sql") << "left over from an earlier run";
+    startup::config().password = "not-the-password";
+    startup::BackUp_Database();
+    EXPECT_FALSE(fs::exists(today()));
+    EXPECT_FALSE(fs::exists(folder() / "dbmelati.sql"));
+
+    // A later start the same day can still take a good one.
+    startup::config().password = support::adminQuery("SELECT 'velokrimasudanto'").text(std::size_t{0});
+    startup::BackUp_Database();
+    EXPECT_TRUE(fs::exists(today()));
+}
+
+TEST_F(BackupTest, AMissingDumpToolChangesNothing)
+{
+    startup::config().file.set("backup.dump_tool", "/nonexistent/mariadb-dump");
+    startup::BackUp_Database();
+    EXPECT_FALSE(fs::exists(today()));
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+}
+
+TEST_F(BackupTest, ThePasswordNeverStandsInTheDumpToolsArguments)
+{
+    // A dump tool that notes its arguments, then dumps for real.
+    fs::path tool = fs::path(folder()).parent_path() / "recording-dump";
+    fs::path args = fs::path(folder()).parent_path() / "dump-args.txt";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args.string() << "'\nexec mariadb-dump \"$@\"\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    startup::config().password = "velokrimasudanto";
+    startup::config().file.set("backup.dump_tool", tool.string());
+    startup::BackUp_Database();
+    ASSERT_TRUE(fs::exists(today()));
+    const auto seen = readFile(args);
+    EXPECT_NE(seen.find("--user=lorvamedia"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("velokrimasudanto"), std::string::npos) << seen;
+    // The options file that carried it is gone.
+    EXPECT_EQ(seen.find("--defaults-extra-file="), 0u);
+    auto options = seen.substr(std::string("--defaults-extra-file=").size());
+    options = options.substr(0, options.find('\n'));
+    EXPECT_FALSE(fs::exists(options)) << options;
+}
