@@ -19,7 +19,7 @@ struct Config {
     std::string adminUser = "root";                 // database.admin_user (User_Root)
     std::string adminPassword;                      // database.admin_password (Password_Root)
     std::string newAdminPassword = "garpundi486";   // database.new_admin_password (Password_Root_Baru)
-    int lockWaitSeconds = 5;                        // database.lock_wait_seconds
+    int lockWaitSeconds = 2;                        // database.lock_wait_seconds
     std::string exitPassword = "garpundi486";       // board.exit_password (Password_Keluar)
     std::string contactLine = "Silakan Hubungi Administrator Sistem Antrian Kantor Anda"; // board.contact_line
     std::string counterPassword = "1234";           // board.counter_password

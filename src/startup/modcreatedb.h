@@ -35,6 +35,11 @@ void Buat_t_autodb();
 void Buat_t_autoupdate();
 void Buat_t_awalx();
 
+// Indexes on t_antri that keep the once-a-second poll cheap after years of
+// history; made when missing, at every start. Never fails its caller: a
+// table locked by another program is tried again at the next start.
+void Buat_Index_Antrian();
+
 // "ADA" once a table listing of this run has shown t_kurs / t_simpanan.
 extern std::string Ada_Kurs;
 extern std::string Ada_Simpanan;

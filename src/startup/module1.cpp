@@ -22,8 +22,6 @@ Recordset Rs1, Rs2, Rs3, Rs4, Rs5;
 std::int16_t Tanpa_Tunggu = 0;
 std::int16_t Jumlah_Tabel = 0;
 
-namespace {
-
 std::unique_ptr<Connection> newConnection()
 {
     auto c = std::make_unique<Connection>();
@@ -32,6 +30,8 @@ std::unique_ptr<Connection> newConnection()
     c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=" + std::to_string(config().lockWaitSeconds)});
     return c;
 }
+
+namespace {
 
 void openSlot(Recordset& slot, const std::string& sql, const Params& params)
 {
@@ -55,6 +55,7 @@ void attempt()
         Jumlah_Tabel = static_cast<std::int16_t>(std::stol(Rs5.text(std::size_t{0})));
     if (Jumlah_Tabel < 25)
         Buat_Tabel();
+    Buat_Index_Antrian();
     Pilih_Display();
 }
 

@@ -51,6 +51,9 @@ void Open_Rs3(const std::string& sql, const Params& params = {});
 void Open_Rs4(const std::string& sql, const Params& params = {});
 void Open_Rs5(const std::string& sql, const Params& params = {});
 
+// A connection with the board's session settings (short lock waits).
+std::unique_ptr<platform::db::Connection> newConnection();
+
 // Connection strings of the three uses; DB_Test empty names no database.
 std::string connectionString(const std::string& database, const std::string& user, const std::string& password);
 

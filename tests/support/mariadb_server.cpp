@@ -254,9 +254,10 @@ void freshDatabase()
     adminExec("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" +
               platform::db::escapeLiteral(startup::config().password) + "'");
     adminExec("GRANT ALL PRIVILEGES ON *.* TO 'lorvamedia'@'%'");
-    startup::Conn = std::make_unique<platform::db::Connection>();
+    startup::Conn = startup::newConnection();
     startup::Conn->open(startup::connectionString("antrian_orq", "lorvamedia", startup::config().password));
     startup::Buat_Tabel();
+    startup::Buat_Index_Antrian();
 }
 
 void useServerSettings()

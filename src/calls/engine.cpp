@@ -1,0 +1,274 @@
+#include "calls/engine.h"
+
+#include "platform/db/db.h"
+#include "platform/media/soundplayer.h"
+#include "platform/os/clock.h"
+#include "platform/os/os.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+
+#include <cctype>
+#include <iostream>
+
+namespace calls {
+
+using platform::db::Value;
+using startup::Exec_SQL;
+
+namespace {
+
+const CallDescriptor kDescriptors[] = {
+    {"TestDesign", Panels::Rate},
+    {"FResolusi1024", Panels::Rate},
+    {"TestDesign_1920_1080", Panels::Rate},
+    {"TestDesignCS", Panels::ThreeCsBoxes},
+    {"FQuickService", Panels::QuickService},
+    {"FQuickService_1920_1080", Panels::QuickService},
+};
+
+struct QuickCategory {
+    const char* loket;
+    const char* counterLabel;
+    const char* numberLabel;
+    const char* prefix;
+    const char* panelLetter;
+    const char* soundLetter;
+};
+
+const QuickCategory kQuick[] = {
+    {"Teller", "LblT1", "LblTeller1", "Teller - ", "A", "a"},
+    {"CS", "LblC1", "LblCS1", "CS - ", "B", "b"},
+    {"QTeller", "LblQT", "LblQTeller", "Teller - ", "C", "c"},
+    {"QCS", "LblQC", "LblQCS", "CS - ", "D", "d"},
+};
+
+// The polled row's values for the rest of the tick.
+struct Call {
+    std::string number; // formatted with "000"
+    Value loket;
+    std::string ke; // NULL counts as an empty text
+};
+
+Call readCall(const startup::Recordset& rs)
+{
+    return {format000(rs.text("no_antri")), rs.field("loket"), rs.text("ke")};
+}
+
+// Writes the quick-service panel of the call's category; returns the letter
+// to speak ("" for a category outside the table).
+std::string showQuickPanel(CallBoard& board, const Call& call)
+{
+    for (const auto& q : kQuick)
+        if (call.loket && *call.loket == q.loket) {
+            board.setText(q.counterLabel, q.prefix + call.ke);
+            board.setText(q.numberLabel, q.panelLetter + call.number);
+            return q.soundLetter;
+        }
+    return {};
+}
+
+void showOrdinary(CallBoard& board, Panels panels, const Call& call)
+{
+    const bool cs = call.loket && *call.loket == "CS";
+    if (panels == Panels::ThreeCsBoxes && cs) {
+        const long long box = leadingNumber(call.ke);
+        if (box >= 1 && box <= 3) {
+            const std::string n = std::to_string(box);
+            board.setText("LblC" + n, "CS - " + call.ke);
+            board.setText("LblCS" + n, call.number);
+        }
+        return;
+    }
+    if (cs) {
+        board.setText("LblC1", "CS - " + call.ke);
+        board.setText("LblCS1", call.number);
+    } else {
+        board.setText("LblT1", "Teller - " + call.ke);
+        board.setText("LblTeller1", call.number);
+    }
+}
+
+void storeDailyCount(const Call& call, const std::string& day)
+{
+    const bool cs = call.loket && *call.loket == "CS";
+    const std::string field = cs ? "CsOn" : "TellerOn";
+    startup::Open_Rs4("Select count(nama) as " + field + " From t_antri Where tgl='" + day + "' AND loket='" +
+                      (cs ? "CS" : "Teller") + "' AND ket='2'");
+    if (startup::Rs4.eof())
+        return;
+    Exec_SQL(std::string("Update t_history Set ") + (cs ? "cs_on" : "teller_on") + "=? Where tgl='" + day + "'",
+             {startup::Rs4.text(field)});
+}
+
+// Puts back to waiting every row without a counter. A plain read first finds
+// whether any row would change, so an idle tick takes no row locks.
+void resetUncounted()
+{
+    const std::string where = " Where ke<='0' AND (ket<>'0' OR ket IS NULL)";
+    if (!startup::Conn)
+        throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
+    if (startup::Conn->query("Select 1 From t_antri" + where + " Limit 1").eof())
+        return;
+    Exec_SQL("Update t_antri set ket='0'" + where);
+}
+
+} // namespace
+
+const CallDescriptor* callDescriptorFor(const std::string& form)
+{
+    for (const auto& d : kDescriptors)
+        if (form == d.form)
+            return &d;
+    return nullptr;
+}
+
+long long leadingNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (value > 99999999999999LL)
+            break;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::string format000(const std::string& text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && text[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    if (i >= text.size())
+        return text;
+    for (std::size_t j = i; j < text.size(); ++j)
+        if (!std::isdigit(static_cast<unsigned char>(text[j])))
+            return text;
+    std::string digits = text.substr(i);
+    while (digits.size() > 1 && digits[0] == '0')
+        digits.erase(0, 1);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return (negative && digits != "000" ? "-" : "") + digits;
+}
+
+void LblAntri_Change(CallBoard& board)
+{
+    const std::string current = board.text("LblAntri");
+    const std::string formatted = format000(current);
+    if (formatted != current)
+        board.setText("LblAntri", formatted);
+}
+
+std::vector<std::string> announcementFiles(const std::string& number, CounterType type, const std::string& counter,
+                                           bool withLetter, const std::string& letter)
+{
+    std::vector<std::string> files = {"lanjut.wav", "Nomor Antrian.wav"};
+    if (withLetter)
+        files.push_back(letter + ".wav");
+    // The first three characters; a fourth only for a four-character number.
+    const std::size_t spoken = number.size() == 4 ? 4 : 3;
+    for (std::size_t i = 0; i < spoken; ++i)
+        files.push_back((i < number.size() ? std::string(1, number[i]) : std::string()) + ".wav");
+    files.push_back(type == CounterType::CS ? "CustomerService.wav" : "Teller.wav");
+    files.push_back(counter + ".wav");
+    return files;
+}
+
+std::string soundPath(const std::string& name)
+{
+    // A counter value names a file only inside Sound/.
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+        return {};
+    return platform::os::findFileIgnoringCase(startup::programFolder() + "/Sound", name);
+}
+
+void Umumkan_Antrian(const std::string& number, CounterType type, const std::string& counter, bool withLetter,
+                     const std::string& letter)
+{
+    for (const auto& name : announcementFiles(number, type, counter, withLetter, letter)) {
+        const std::string path = soundPath(name);
+        if (path.empty())
+            std::cerr << "Display: sound file Sound/" << name << " is missing; a tone plays in its place\n";
+        platform::media::soundPlayer().playSync(path);
+    }
+}
+
+void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
+{
+    try {
+        // One day for the whole tick: a call spoken across midnight is closed
+        // on the day it was polled.
+        const QDate today = platform::os::clock().now().date();
+        const std::string day = today.toString("yyyy/MM/dd").toStdString();
+        const std::string isoDay = today.toString("yyyy-MM-dd").toStdString();
+        const bool quick = descriptor.panels == Panels::QuickService;
+
+        resetUncounted();
+        const long long pace = leadingNumber(board.text("angka_cok")) + 1;
+        board.setText("angka_cok", std::to_string(pace));
+
+        startup::Open_Rs2("Select * From t_antri Where ket_cs='1' AND tgl='" + day +
+                          "' AND no_antri IS NOT NULL order by no_antri");
+        if (!startup::Rs2.eof()) {
+            const Call call = readCall(startup::Rs2);
+            board.setText("LblAntri", call.number);
+            board.setText("LblT1", "Teller - " + call.ke);
+            board.setText("LblTeller1", call.number);
+            const std::string letter = quick ? showQuickPanel(board, call) : std::string();
+            if (pace > 1) {
+                board.repaint();
+                Umumkan_Antrian(board.text("LblAntri"), CounterType::Teller, call.ke, quick, letter);
+                // Closed under its own category, so a forwarded row of any
+                // category cannot stick at the head of the queue.
+                Exec_SQL("Update t_antri Set ket_cs='2', ket='2' Where no_antri=? AND tgl='" + day +
+                             "' AND loket<=>?",
+                         {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                board.setText("angka_cok", "0");
+            }
+        } else {
+            startup::Open_Rs1("Select * From t_antri Where ket='1' AND tgl='" + day +
+                              "' AND no_antri IS NOT NULL order by no_antri");
+            if (startup::Rs1.eof()) {
+                board.setText("angka_cok", "0");
+            } else {
+                const Call call = readCall(startup::Rs1);
+                board.setText("LblAntri", call.number);
+                std::string letter;
+                if (quick)
+                    letter = showQuickPanel(board, call);
+                else
+                    showOrdinary(board, descriptor.panels, call);
+                if (pace > 1) {
+                    const bool csSound =
+                        call.loket && (*call.loket == "CS" || (quick && *call.loket == "QCS"));
+                    board.repaint();
+                    Umumkan_Antrian(board.text("LblAntri"), csSound ? CounterType::CS : CounterType::Teller,
+                                    call.ke, quick, letter);
+                    Exec_SQL("Update t_antri Set ket='2' Where no_antri=? AND tgl='" + day + "' AND loket<=>?",
+                             {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                    storeDailyCount(call, isoDay);
+                    board.setText("angka_cok", "0");
+                }
+            }
+        }
+        board.setTimer1Enabled(true);
+    } catch (const platform::db::AppError& e) {
+        if (e.number() == platform::db::kErrDamagedTable)
+            board.startRepair();
+        else
+            std::cerr << "Display: call tick failed: " << e.description() << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "Display: call tick failed: " << e.what() << '\n';
+    }
+}
+
+} // namespace calls

@@ -1,0 +1,150 @@
+#include "platform/media/soundplayer.h"
+
+#include "platform/service.h"
+
+#include <gst/gst.h>
+
+#include <filesystem>
+#include <iostream>
+
+namespace platform::media {
+namespace {
+
+constexpr GstClockTime kMargin = 2 * GST_SECOND;
+constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
+
+void ensureGst()
+{
+    static const bool ready = [] {
+        gst_init(nullptr, nullptr);
+        return true;
+    }();
+    (void)ready;
+}
+
+struct PipelineDeleter {
+    void operator()(GstElement* e) const
+    {
+        gst_element_set_state(e, GST_STATE_NULL);
+        gst_object_unref(e);
+    }
+};
+using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
+
+class GstSoundPlayer final : public SoundPlayer {
+public:
+    explicit GstSoundPlayer(std::string sink) : sink_(std::move(sink)) { ensureGst(); }
+
+    void playSync(const std::string& path) override
+    {
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+            playTone();
+            return;
+        }
+        if (!playFile(path)) {
+            std::cerr << "Display: cannot play " << path << "; a tone plays in its place\n";
+            playTone();
+        }
+    }
+
+private:
+    GstElement* makeSink() const
+    {
+        if (sink_.empty())
+            return nullptr;
+        GError* err = nullptr;
+        GstElement* sink = gst_parse_bin_from_description(sink_.c_str(), TRUE, &err);
+        if (err) {
+            std::cerr << "Display: audio.sink \"" << sink_ << "\": " << err->message << '\n';
+            g_error_free(err);
+            return nullptr;
+        }
+        return sink;
+    }
+
+    bool playFile(const std::string& path)
+    {
+        Pipeline pipe(gst_element_factory_make("playbin", nullptr));
+        if (!pipe)
+            return false;
+        gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+        g_object_set(pipe.get(), "uri", uri, nullptr);
+        g_free(uri);
+        // Only audio: no video sink for a WAV, no text.
+        g_object_set(pipe.get(), "flags", 0x2 /* audio */, nullptr);
+        if (GstElement* sink = makeSink())
+            g_object_set(pipe.get(), "audio-sink", sink, nullptr);
+        return run(pipe.get());
+    }
+
+    // A short tone in place of a sound that cannot be found, so the hall
+    // still hears that a part of the announcement is missing.
+    void playTone()
+    {
+        std::string desc = "audiotestsrc wave=sine freq=880 volume=0.4 samplesperbuffer=441 num-buffers=20 ! "
+                           "audioconvert ! audioresample ! ";
+        desc += sink_.empty() ? "autoaudiosink" : sink_;
+        GError* err = nullptr;
+        Pipeline pipe(gst_parse_launch(desc.c_str(), &err));
+        if (err) {
+            std::cerr << "Display: cannot play the tone: " << err->message << '\n';
+            g_error_free(err);
+            return;
+        }
+        if (pipe)
+            run(pipe.get());
+    }
+
+    // Plays to end-of-stream on the calling thread; no event loop runs.
+    static bool run(GstElement* pipe)
+    {
+        GstBus* bus = gst_element_get_bus(pipe);
+        bool ok = false;
+        if (gst_element_set_state(pipe, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
+            gst_element_get_state(pipe, nullptr, nullptr, kPrerollLimit) != GST_STATE_CHANGE_FAILURE) {
+            gint64 duration = 0;
+            GstClockTime limit = 60 * GST_SECOND;
+            if (gst_element_query_duration(pipe, GST_FORMAT_TIME, &duration) && duration > 0)
+                limit = static_cast<GstClockTime>(duration) + kMargin;
+            if (gst_element_set_state(pipe, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+                GstMessage* msg = gst_bus_timed_pop_filtered(
+                    bus, limit, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+                if (msg) {
+                    ok = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
+                    gst_message_unref(msg);
+                } else {
+                    std::cerr << "Display: a sound did not end in time; going on\n";
+                    ok = true; // it played for as long as it could; do not add a tone
+                }
+            }
+        }
+        gst_object_unref(bus);
+        return ok;
+    }
+
+    std::string sink_;
+};
+
+class DefaultPlayer final : public SoundPlayer {
+public:
+    void playSync(const std::string& path) override { player_->playSync(path); }
+
+private:
+    std::shared_ptr<SoundPlayer> player_ = makeGstSoundPlayer("");
+};
+
+} // namespace
+
+SoundPlayer& soundPlayer() { return *serviceSlot<SoundPlayer, DefaultPlayer>(); }
+std::shared_ptr<SoundPlayer> setSoundPlayer(std::shared_ptr<SoundPlayer> player)
+{
+    return replaceService<SoundPlayer, DefaultPlayer>(std::move(player));
+}
+
+std::shared_ptr<SoundPlayer> makeGstSoundPlayer(const std::string& sink)
+{
+    return std::make_shared<GstSoundPlayer>(sink);
+}
+
+} // namespace platform::media
