@@ -104,7 +104,11 @@ void storeDailyCount(const Call& call, const std::string& day)
 // whether any row would change, so an idle tick takes no row locks.
 void resetUncounted()
 {
-    const std::string where = " Where ke<='0' AND (ket<>'0' OR ket IS NULL)";
+    // The rows with ke<='0' (as text) whose ket is not '0', written so that the
+    // (ke, ket) index reads only those rows: most rows without a counter are
+    // tickets never called, ke '0' and ket '0', and years of them pile up.
+    const std::string where = " Where (ke IN ('0','') AND (ket>'0' OR ket<'0' OR ket IS NULL))"
+                              " OR (ke>'' AND ke<'0' AND (ket<>'0' OR ket IS NULL))";
     if (!startup::Conn)
         throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
     if (startup::Conn->query("Select 1 From t_antri" + where + " Limit 1").eof())
