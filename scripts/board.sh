@@ -4,12 +4,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/local-mariadb.sh
+BUILD_DIR="${BUILD_DIR:-build}"
 export DISPLAY_SETTINGS="${DISPLAY_SETTINGS:-$PWD/var/Display.ini}"
 export QT_MEDIA_BACKEND=gstreamer
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  # No screen: the board runs off screen and its messages go to standard error.
-  export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-else
-  export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+
+if [ -z "${DISPLAY:-}" ]; then
+  # No screen here: a virtual X server wide enough for the board, which stands
+  # right of the primary screen. Nobody can answer a message box there, so
+  # messages go to standard error.
+  export DISPLAY="${VIRTUAL_DISPLAY:-:99}"
+  if [ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
+    Xvfb "$DISPLAY" -screen 0 3840x1080x24 -nolisten tcp > "$PWD/var/xvfb.log" 2>&1 &
+    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+  fi
+  export DISPLAY_MESSAGES=stderr
+  echo "board: running on the virtual screen $DISPLAY; take a screenshot with"
+  echo "       DISPLAY=$DISPLAY import -window root board.png"
 fi
-exec "${BUILD_DIR:-build}/bin/Display"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+exec "$BUILD_DIR/bin/Display"

@@ -10,11 +10,12 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   unixodbc-dev odbc-mariadb mariadb-server mariadb-client
   libx11-dev libxrandr-dev xvfb xauth
-  fonts-liberation
+  fonts-liberation poppler-utils
+  espeak-ng imagemagick
   libgtest-dev
 )
 
@@ -30,3 +31,5 @@ fi
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
 cmake --build "$BUILD_DIR" -j "$(nproc)"
+bash scripts/sample-media.sh "$BUILD_DIR/bin"
+bash scripts/sample-sounds.sh "$BUILD_DIR/bin"

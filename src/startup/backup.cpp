@@ -131,7 +131,7 @@ void BackUp_Database()
         else if (run.timedOut)
             say("the dump did not finish in time");
         else if (run.exitCode != 0 || !dumpCompleted(temp))
-            say("the dump failed (exit code " + std::to_string(run.exitCode) + ")");
+            say("the dump failed (exit code " + std::to_string(run.exitCode) + "): " + run.lastErrorLine);
         else
             fileOnce(temp, target);
         fs::remove(temp, ec);

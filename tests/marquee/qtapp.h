@@ -1,17 +1,10 @@
 // The one Qt application of a test program that shows widgets (offscreen).
 #pragma once
 
-#include <QApplication>
+#include "support/app.h"
 
 namespace marqueetest {
 
-inline void ensureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_marquee";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance())
-        new QApplication(argc, argv);
-}
+inline void ensureApp() { support::application(); }
 
 } // namespace marqueetest

@@ -31,6 +31,13 @@ TEST(Settings, ReadsSectionsCommentsAndQuotedValues)
     EXPECT_FALSE(f.find("database.missing"));
 }
 
+TEST(Settings, AKeyWithoutAValueKeepsItsDefault)
+{
+    auto f = SettingsFile::parse("[paths]\nsettings_program =\n[database]\npassword = \"\"\n");
+    EXPECT_EQ(f.get("paths.settings_program", "/opt/board/setting"), "/opt/board/setting");
+    EXPECT_EQ(startup::configFrom(f).password, "velokrimasudanto");
+}
+
 TEST(Settings, EveryKeyDefaultsToTheBuiltInValue)
 {
     auto c = startup::configFrom(SettingsFile());

@@ -148,12 +148,26 @@ public:
     ~Server()
     {
         if (pid_ > 0) {
-            kill(pid_, SIGTERM);
             int status = 0;
-            waitpid(pid_, &status, 0);
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                // It ended before the tests did: show why.
+                std::cerr << "test support: the private MariaDB server ended early (status " << status
+                          << "); the end of its error log:\n";
+                std::ifstream log(info_.dataDir + "/error.log");
+                std::vector<std::string> lines;
+                for (std::string line; std::getline(log, line);)
+                    lines.push_back(line);
+                for (std::size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
+                    std::cerr << "  " << lines[i] << '\n';
+            } else {
+                kill(pid_, SIGTERM);
+                waitpid(pid_, &status, 0);
+            }
         }
         std::error_code ec;
-        fs::remove_all(base_, ec);
+        // DISPLAY_TEST_KEEP=1 keeps the server's folder (its error.log) for a look.
+        if (!std::getenv("DISPLAY_TEST_KEEP"))
+            fs::remove_all(base_, ec);
     }
 
     const ServerInfo& info() const { return info_; }
@@ -235,6 +249,19 @@ std::string adminConnectionString(const std::string& database)
 void adminExec(const std::string& sql) { adminConnection()->execute(sql); }
 
 platform::db::Recordset adminQuery(const std::string& sql) { return adminConnection()->query(sql); }
+
+std::string rows(const std::string& sql)
+{
+    auto rs = adminQuery(sql);
+    std::string out;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        std::string row;
+        for (std::size_t i = 0; i < rs.fieldCount(); ++i)
+            row += (i ? "," : "") + rs.field(i).value_or("NULL");
+        out += (out.empty() ? "" : ";") + row;
+    }
+    return out;
+}
 
 void resetServer()
 {

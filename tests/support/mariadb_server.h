@@ -26,6 +26,9 @@ std::string adminConnectionString(const std::string& database = "");
 void adminExec(const std::string& sql);
 platform::db::Recordset adminQuery(const std::string& sql);
 
+// Every row of a query, fields joined by ',' (NULL as "NULL"), rows by ';'.
+std::string rows(const std::string& sql);
+
 // Returns the server to its initial state: no antrian_orq database, no
 // lorvamedia account, root with an empty password.
 void resetServer();

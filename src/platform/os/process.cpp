@@ -27,7 +27,6 @@ public:
             return r;
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
         QStringList args;
         for (std::size_t i = 1; i < argv.size(); ++i)
             args << QString::fromStdString(argv[i]);
@@ -42,6 +41,8 @@ public:
             return r;
         }
         r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const auto lines = QString::fromLocal8Bit(p.readAllStandardError()).trimmed().split('\n');
+        r.lastErrorLine = lines.isEmpty() ? std::string() : lines.last().trimmed().toStdString();
         return r;
     }
 };

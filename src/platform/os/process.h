@@ -13,6 +13,7 @@ struct RunResult {
     bool started = false;
     bool timedOut = false;
     int exitCode = -1;
+    std::string lastErrorLine; // the last line the program wrote to standard error
 };
 
 class Launcher {

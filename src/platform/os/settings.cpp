@@ -65,7 +65,9 @@ std::optional<std::string> SettingsFile::find(const std::string& key) const
 
 std::string SettingsFile::get(const std::string& key, const std::string& fallback) const
 {
-    return find(key).value_or(fallback);
+    // A key written without a value keeps its default, as a missing one does.
+    auto v = find(key);
+    return v && !v->empty() ? *v : fallback;
 }
 
 int SettingsFile::getInt(const std::string& key, int fallback) const

@@ -16,8 +16,10 @@ public:
     {
         // Without a screen nobody could ever close the box: the text goes to
         // standard error and the board goes on.
+        // DISPLAY_MESSAGES=stderr does the same for a board on a screen that
+        // nobody watches (a virtual X server).
         const auto platform = QGuiApplication::platformName();
-        if (!qApp || platform == "offscreen" || platform == "minimal") {
+        if (!qApp || platform == "offscreen" || platform == "minimal" || qgetenv("DISPLAY_MESSAGES") == "stderr") {
             std::cerr << title << ": " << text << '\n';
             return;
         }

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Videos and the logo belong to each installation. When the program folder
+# has none, this puts a small generated video and logo there so that a new
+# board shows something: Video/contoh.avi, image/Copy of logo.png and
+# image/logo.png. Files already there are left alone.
+set -euo pipefail
+folder="${1:?usage: sample-media.sh <program folder>}"
+mkdir -p "$folder/Video" "$folder/image"
+
+has_video=false
+for f in "$folder"/Video/*; do
+  case "$f" in *.dat|*.mov|*.mp4|*mpeg|*.avi) [ -f "$f" ] && has_video=true ;; esac
+done
+if ! $has_video; then
+  gst-launch-1.0 -q videotestsrc num-buffers=150 pattern=ball \
+    ! video/x-raw,width=320,height=180,framerate=15/1 ! jpegenc ! avimux \
+    ! filesink location="$folder/Video/contoh.avi"
+fi
+
+logo() {
+  [ -e "$1" ] && return 0
+  gst-launch-1.0 -q videotestsrc num-buffers=1 pattern=smpte75 \
+    ! video/x-raw,width=160,height=80 ! pngenc ! filesink location="$1"
+}
+# The boards look for the folder and the names without regard to case.
+if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/copy of logo.png' -print -quit)" ]; then
+  logo "$folder/image/Copy of logo.png"
+fi
+if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/logo.png' -print -quit)" ]; then
+  logo "$folder/image/logo.png"
+fi

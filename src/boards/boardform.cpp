@@ -1,0 +1,593 @@
+#include "boards/boardform.h"
+
+#include "boards/mediaplayer.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <iostream>
+
+namespace boards {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMarqueeHeight = 36;
+
+Qt::Alignment alignmentOf(const QString& align)
+{
+    if (align == "center")
+        return Qt::AlignHCenter | Qt::AlignTop;
+    if (align == "right")
+        return Qt::AlignRight | Qt::AlignTop;
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QString displayName(const std::string& name, int index)
+{
+    const QString n = QString::fromStdString(name);
+    return index < 0 ? n : QStringLiteral("%1(%2)").arg(n).arg(index);
+}
+
+QPixmap loadPicture(const QString& folder, const QString& file, const std::string& formName)
+{
+    if (file.isEmpty())
+        return {};
+    QPixmap pixmap(folder + "/" + file);
+    if (pixmap.isNull())
+        std::cerr << "Display: " << formName << ": picture " << file.toStdString() << " not found in "
+                  << folder.toStdString() << '\n';
+    return pixmap;
+}
+
+} // namespace
+
+BoardForm::BoardForm(FormSpec spec, const Handlers* handlers, const QString& pictureFolder,
+                     const std::string& controlFolder)
+    : QWidget(nullptr), spec_(std::move(spec)), variant_(variantByForm(spec_.name)), handlers_(handlers)
+{
+    setObjectName(QString::fromStdString(spec_.name));
+    if (spec_.sizable)
+        setWindowFlags(Qt::Window);
+    else
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+    setWindowTitle(spec_.caption);
+    if (!spec_.face.isEmpty())
+        setFont(platform::ui::boardFont(spec_.face, spec_.points, spec_.bold));
+    if (!spec_.icon.isEmpty())
+        setWindowIcon(QIcon(loadPicture(pictureFolder, spec_.icon, spec_.name)));
+    windowPicture_ = loadPicture(pictureFolder, spec_.picture, spec_.name);
+    resize(spec_.client);
+    build(pictureFolder, controlFolder);
+}
+
+BoardForm::~BoardForm()
+{
+    for (auto& [name, t] : timers_)
+        t->hold();
+    // The embedded controls own their widgets: let them go before Qt deletes
+    // the containers those widgets sit in.
+    embedded_.clear();
+}
+
+void BoardForm::build(const QString& pictureFolder, const std::string& controlFolder)
+{
+    for (const auto& c : spec_.controls) {
+        if (c.kind == Kind::Timer) {
+            createTimer(c);
+            continue;
+        }
+        QWidget* parent = containerOf(c);
+        QWidget* w = createWidget(c, parent, pictureFolder, controlFolder);
+        applyCommon(c, w, parent);
+        controls_[{c.name, c.index}] = Entry{&c, w};
+        byWidget_[w] = {c.name, c.index};
+        order_.push_back({c.name, c.index});
+    }
+}
+
+QWidget* BoardForm::containerOf(const ControlSpec& c) const
+{
+    if (c.parent.empty())
+        return const_cast<BoardForm*>(this);
+    const auto it = controls_.find({c.parent, c.parentIndex});
+    return it == controls_.end() ? const_cast<BoardForm*>(this) : it->second.widget;
+}
+
+QPoint BoardForm::originOf(QWidget* container) const
+{
+    if (container == this)
+        return {0, 0};
+    return container->mapTo(const_cast<BoardForm*>(this), QPoint(0, 0));
+}
+
+QWidget* BoardForm::createWidget(const ControlSpec& c, QWidget* parent, const QString& pictureFolder,
+                                 const std::string& controlFolder)
+{
+    switch (c.kind) {
+    case Kind::Label: {
+        auto* l = new platform::ui::Label(parent);
+        l->setText(c.text);
+        l->setWordWrap(true);
+        l->setAlignment(alignmentOf(c.align));
+        connect(l, &platform::ui::Label::changed, this, [this, name = c.name, index = c.index] {
+            eventIndex_ = index;
+            raise(name + "_Change");
+        });
+        return l;
+    }
+    case Kind::TextBox: {
+        auto* t = new platform::ui::TextBox(parent);
+        t->setText(c.text);
+        t->setAlignment(alignmentOf(c.align) & Qt::AlignHorizontal_Mask);
+        connect(t, &platform::ui::TextBox::changed, this, [this, name = c.name, index = c.index] {
+            eventIndex_ = index;
+            raise(name + "_Change");
+        });
+        return t;
+    }
+    case Kind::Picture:
+    case Kind::Image:
+    case Kind::Frame: {
+        auto* p = new platform::ui::PictureBox(parent);
+        p->setBackColor(c.backColor);
+        p->setStretch(c.kind == Kind::Image ? c.stretch : true);
+        p->setPicture(loadPicture(pictureFolder, c.picture, spec_.name));
+        return p;
+    }
+    case Kind::Line: {
+        auto* p = new platform::ui::PictureBox(parent);
+        p->setBackColor(c.foreColor.isValid() ? c.foreColor : QColor(Qt::black));
+        return p;
+    }
+    case Kind::Button: {
+        auto* b = new QPushButton(c.text, parent);
+        connect(b, &QPushButton::clicked, this, [this, name = c.name, index = c.index] {
+            eventIndex_ = index;
+            raise(name + "_Click");
+        });
+        return b;
+    }
+    case Kind::ListBox: {
+        auto* l = new QListWidget(parent);
+        l->addItems(c.items);
+        return l;
+    }
+    case Kind::FileList:
+        return new platform::ui::FileListBox(parent);
+    case Kind::HScroll: {
+        auto* s = new QScrollBar(Qt::Horizontal, parent);
+        s->setRange(c.minimum, c.maximum);
+        s->setValue(c.value);
+        return s;
+    }
+    case Kind::ProgressBar: {
+        auto* p = new QProgressBar(parent);
+        p->setRange(c.minimum, c.maximum);
+        p->setValue(c.value);
+        p->setTextVisible(false);
+        return p;
+    }
+    case Kind::Marquee: {
+        try {
+            auto control = platform::com::createControl("Marquee.AXMarquee", parent, controlFolder);
+            if (!control || !control->widget())
+                throw platform::com::ControlError("the control gave no widget");
+            control->readProperties(c.properties);
+            QWidget* w = control->widget();
+            if (w->parentWidget() != parent)
+                w->setParent(parent);
+            embedded_[c.name] = std::move(control);
+            return w;
+        } catch (const platform::com::ControlError& e) {
+            std::cerr << "Display: " << spec_.name << "." << c.name << ": Marquee.AXMarquee not available ("
+                      << e.what() << "); an empty place stands in for it\n";
+            auto* p = new platform::ui::PictureBox(parent);
+            p->setBackColor(Qt::black);
+            return p;
+        }
+    }
+    case Kind::MediaPlayer:
+        return new MediaPlayer(c.properties, parent);
+    case Kind::Timer:
+        break;
+    }
+    throw BoardError("cannot build " + c.name);
+}
+
+void BoardForm::applyCommon(const ControlSpec& c, QWidget* w, QWidget* parent)
+{
+    w->setObjectName(displayName(c.name, c.index));
+    QRect g = c.geometry.translated(-originOf(parent));
+    if (c.kind == Kind::Marquee)
+        g.setHeight(kMarqueeHeight);
+    w->setGeometry(g);
+    if (!c.face.isEmpty())
+        w->setFont(platform::ui::boardFont(c.face, c.points, c.bold, c.italic));
+    QPalette pal = w->palette();
+    if (c.foreColor.isValid()) {
+        pal.setColor(QPalette::WindowText, c.foreColor);
+        pal.setColor(QPalette::Text, c.foreColor);
+        pal.setColor(QPalette::ButtonText, c.foreColor);
+    }
+    if (c.backColor.isValid() && (c.kind == Kind::Label || c.kind == Kind::TextBox)) {
+        pal.setColor(QPalette::Window, c.backColor);
+        pal.setColor(QPalette::Base, c.backColor);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(pal);
+    if (!c.tag.isEmpty())
+        platform::ui::setTag(w, c.tag);
+    w->setEnabled(c.enabled);
+    if (!c.visible)
+        w->hide();
+    if (qobject_cast<QPushButton*>(w) == nullptr)
+        w->installEventFilter(this);
+}
+
+void BoardForm::createTimer(const ControlSpec& c)
+{
+    auto* t = new platform::ui::Timer(this);
+    t->setObjectName(QString::fromStdString(c.name));
+    t->hold();
+    t->setInterval(c.interval);
+    t->setEnabled(c.enabled);
+    if (!c.tag.isEmpty())
+        platform::ui::setTag(t, c.tag);
+    connect(t, &platform::ui::Timer::tick, this, [this, name = c.name] { raise(name + "_Timer"); });
+    timers_[c.name] = t;
+    timerOrder_.push_back(c.name);
+}
+
+// --- controls --------------------------------------------------------------
+
+QWidget* BoardForm::control(const std::string& name, int index) const
+{
+    const auto it = controls_.find({name, index});
+    return it == controls_.end() ? nullptr : it->second.widget;
+}
+
+QWidget& BoardForm::at(const std::string& name, int index) const
+{
+    QWidget* w = control(name, index);
+    if (!w)
+        throw BoardError(spec_.name + " has no control " + displayName(name, index).toStdString());
+    return *w;
+}
+
+std::vector<int> BoardForm::indexes(const std::string& name) const
+{
+    std::vector<int> result;
+    for (auto it = controls_.lower_bound({name, 0}); it != controls_.end() && it->first.first == name; ++it)
+        result.push_back(it->first.second);
+    return result;
+}
+
+std::vector<std::string> BoardForm::controlNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& key : order_)
+        if (std::find(names.begin(), names.end(), key.first) == names.end())
+            names.push_back(key.first);
+    return names;
+}
+
+const ControlSpec* BoardForm::controlSpec(const std::string& name, int index) const
+{
+    const auto it = controls_.find({name, index});
+    if (it != controls_.end())
+        return it->second.spec;
+    if (index < 0)
+        for (const auto& c : spec_.controls)
+            if (c.kind == Kind::Timer && c.name == name)
+                return &c;
+    return nullptr;
+}
+
+QObject* BoardForm::object(const std::string& name, int index) const
+{
+    if (QWidget* w = control(name, index))
+        return w;
+    if (index < 0)
+        if (auto* t = timer(name))
+            return t;
+    throw BoardError(spec_.name + " has no control or timer " + displayName(name, index).toStdString());
+}
+
+QString BoardForm::text(const std::string& name, int index) const
+{
+    QWidget& w = at(name, index);
+    if (auto* l = qobject_cast<QLabel*>(&w))
+        return l->text();
+    if (auto* t = qobject_cast<QLineEdit*>(&w))
+        return t->text();
+    if (auto* b = qobject_cast<QPushButton*>(&w))
+        return b->text();
+    if (auto* l = qobject_cast<QListWidget*>(&w))
+        return l->currentItem() ? l->currentItem()->text() : QString();
+    throw BoardError(spec_.name + "." + displayName(name, index).toStdString() + " has no text");
+}
+
+void BoardForm::setText(const std::string& name, int index, const QString& text)
+{
+    QWidget& w = at(name, index);
+    if (auto* l = qobject_cast<platform::ui::Label*>(&w)) {
+        l->setCaption(text);
+        return;
+    }
+    if (auto* t = qobject_cast<platform::ui::TextBox*>(&w)) {
+        t->setCaption(text);
+        return;
+    }
+    if (auto* b = qobject_cast<QPushButton*>(&w)) {
+        b->setText(text);
+        return;
+    }
+    throw BoardError(spec_.name + "." + displayName(name, index).toStdString() + " has no text");
+}
+
+QString BoardForm::tag(const std::string& name, int index) const
+{
+    return platform::ui::tag(object(name, index));
+}
+
+void BoardForm::setTag(const std::string& name, int index, const QString& text)
+{
+    platform::ui::setTag(object(name, index), text);
+}
+
+bool BoardForm::isControlVisible(const std::string& name, int index) const
+{
+    return !at(name, index).isHidden();
+}
+
+void BoardForm::setControlVisible(const std::string& name, int index, bool visible)
+{
+    at(name, index).setVisible(visible);
+}
+
+bool BoardForm::isControlEnabled(const std::string& name, int index) const
+{
+    return at(name, index).isEnabled();
+}
+
+void BoardForm::setControlEnabled(const std::string& name, int index, bool enabled)
+{
+    at(name, index).setEnabled(enabled);
+}
+
+QColor BoardForm::foreColor(const std::string& name, int index) const
+{
+    return at(name, index).palette().color(QPalette::WindowText);
+}
+
+void BoardForm::setForeColor(const std::string& name, int index, const QColor& color)
+{
+    QWidget& w = at(name, index);
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::Text, color);
+    pal.setColor(QPalette::ButtonText, color);
+    w.setPalette(pal);
+}
+
+QColor BoardForm::backColor(const std::string& name, int index) const
+{
+    QWidget& w = at(name, index);
+    if (auto* p = qobject_cast<platform::ui::PictureBox*>(&w))
+        return p->backColor();
+    return w.autoFillBackground() ? w.palette().color(QPalette::Window) : QColor();
+}
+
+void BoardForm::setBackColor(const std::string& name, int index, const QColor& color)
+{
+    QWidget& w = at(name, index);
+    if (auto* p = qobject_cast<platform::ui::PictureBox*>(&w)) {
+        p->setBackColor(color);
+        return;
+    }
+    QPalette pal = w.palette();
+    pal.setColor(QPalette::Window, color);
+    pal.setColor(QPalette::Base, color);
+    w.setPalette(pal);
+    w.setAutoFillBackground(color.isValid());
+}
+
+QFont BoardForm::controlFont(const std::string& name, int index) const
+{
+    return at(name, index).font();
+}
+
+void BoardForm::setControlFont(const std::string& name, int index, const QFont& font)
+{
+    at(name, index).setFont(font);
+}
+
+void BoardForm::setFontSize(const std::string& name, int index, double points)
+{
+    QWidget& w = at(name, index);
+    QFont f = w.font();
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 4.0 / 3.0))));
+    w.setFont(f);
+}
+
+int BoardForm::leftTwips(const std::string& name, int index) const
+{
+    return at(name, index).x() * kTwipsPerPixel;
+}
+
+int BoardForm::topTwips(const std::string& name, int index) const
+{
+    return at(name, index).y() * kTwipsPerPixel;
+}
+
+QRect BoardForm::windowGeometry(const std::string& name, int index) const
+{
+    QWidget& w = at(name, index);
+    QWidget* parent = w.parentWidget();
+    return w.geometry().translated(parent ? originOf(parent) : QPoint());
+}
+
+void BoardForm::setPicture(const std::string& name, int index, const QPixmap& picture)
+{
+    auto* p = qobject_cast<platform::ui::PictureBox*>(&at(name, index));
+    if (!p)
+        throw BoardError(spec_.name + "." + displayName(name, index).toStdString() + " holds no picture");
+    p->setPicture(picture);
+}
+
+// --- timers ----------------------------------------------------------------
+
+platform::ui::Timer* BoardForm::timer(const std::string& name) const
+{
+    const auto it = timers_.find(name);
+    return it == timers_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> BoardForm::timerNames() const
+{
+    return timerOrder_;
+}
+
+bool BoardForm::timerEnabled(const std::string& name) const
+{
+    auto* t = timer(name);
+    if (!t)
+        throw BoardError(spec_.name + " has no timer " + name);
+    return t->isEnabled();
+}
+
+void BoardForm::setTimerEnabled(const std::string& name, bool enabled)
+{
+    auto* t = timer(name);
+    if (!t)
+        throw BoardError(spec_.name + " has no timer " + name);
+    t->setEnabled(enabled);
+}
+
+int BoardForm::timerInterval(const std::string& name) const
+{
+    auto* t = timer(name);
+    if (!t)
+        throw BoardError(spec_.name + " has no timer " + name);
+    return t->interval();
+}
+
+void BoardForm::setTimerInterval(const std::string& name, int milliseconds)
+{
+    auto* t = timer(name);
+    if (!t)
+        throw BoardError(spec_.name + " has no timer " + name);
+    t->setInterval(milliseconds);
+}
+
+void BoardForm::releaseTimers()
+{
+    for (const auto& name : timerOrder_)
+        timers_[name]->release();
+}
+
+void BoardForm::holdTimers()
+{
+    for (const auto& name : timerOrder_)
+        timers_[name]->hold();
+}
+
+// --- embedded components ---------------------------------------------------
+
+platform::com::Control* BoardForm::marquee(const std::string& name) const
+{
+    const auto it = embedded_.find(name);
+    return it == embedded_.end() ? nullptr : it->second.get();
+}
+
+MediaPlayer* BoardForm::mediaPlayer(const std::string& name) const
+{
+    return qobject_cast<MediaPlayer*>(control(name));
+}
+
+QProgressBar* BoardForm::progressBar(const std::string& name) const
+{
+    return qobject_cast<QProgressBar*>(control(name));
+}
+
+// --- events ----------------------------------------------------------------
+
+bool BoardForm::hasHandler(const std::string& event) const
+{
+    return handlers_ && handlers_->count(event) && handlers_->at(event);
+}
+
+bool BoardForm::raise(const std::string& event)
+{
+    if (!hasHandler(event))
+        return false;
+    // A copy: the handler may replace the handlers of its own form.
+    const Handler h = handlers_->at(event);
+    h(*this);
+    return true;
+}
+
+void BoardForm::placeTwips(int leftTwips, int topTwips)
+{
+    move(leftTwips / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+}
+
+void BoardForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    raise("Form_Resize");
+}
+
+void BoardForm::closeEvent(QCloseEvent* event)
+{
+    // Closing the window is an unload, which the registry does.
+    event->ignore();
+    emit closeRequested();
+}
+
+void BoardForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (spec_.backColor.isValid())
+        p.fillRect(rect(), spec_.backColor);
+    if (!windowPicture_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), windowPicture_);
+    }
+}
+
+bool BoardForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click is a left press and a release over the same control that has a
+    // click handler; controls without one keep their mouse to themselves.
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    if (press || release) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const auto it = byWidget_.find(watched);
+        if (me->button() == Qt::LeftButton && it != byWidget_.end() && hasHandler(it->second.first + "_Click")) {
+            if (press) {
+                pressed_ = watched;
+                return true;
+            }
+            const bool inside = static_cast<QWidget*>(watched)->rect().contains(me->position().toPoint());
+            if (watched == pressed_ && inside) {
+                pressed_ = nullptr;
+                eventIndex_ = it->second.second;
+                raise(it->second.first + "_Click");
+            }
+            pressed_ = nullptr;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace boards

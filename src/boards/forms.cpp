@@ -1,0 +1,214 @@
+#include "boards/forms.h"
+
+#include "platform/os/os.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+
+#include <cstdlib>
+
+namespace boards {
+
+namespace {
+
+void nothing(BoardForm&) {}
+
+// Command2_Click of FResolusi1024: the button's left position, in twips, into
+// the text box Text2.
+void resolusiCommand2Click(BoardForm& f)
+{
+    f.setText("Text2", QString::number(f.leftTwips("Command2")));
+}
+
+// Timer3_Timer of FResolusi1024: counts the caption of Waktu down by one.
+void resolusiTimer3Timer(BoardForm& f)
+{
+    const double next = leadingNumber(f.text("Waktu")) - 1;
+    f.setText("Waktu", QString::number(next, 'g', 15));
+}
+
+} // namespace
+
+double leadingNumber(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    QString number;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        number += text[i++];
+    bool point = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            number += c;
+            digits = true;
+        } else if (c == '.' && !point) {
+            number += c;
+            point = true;
+        } else if (c == ' ') {
+            continue; // the original skips blanks inside a number
+        } else {
+            break;
+        }
+    }
+    return digits ? number.toDouble() : 0.0;
+}
+
+Forms::Forms() : layoutFolder_(QString::fromStdString(platform::os::executableFolder()) + "/layouts")
+{
+    for (const auto& v : variants())
+        installOwnHandlers(v.form);
+}
+
+// Forms still loaded when the program ends are left to the process's end:
+// by then the application object that their widgets need may be gone.
+Forms::~Forms() = default;
+
+void Forms::installOwnHandlers(const std::string& form)
+{
+    Handlers& h = handlers_[form];
+    const Variant* v = variantByForm(form);
+    if (!v)
+        return;
+    if (v->family != Family::NameLine && v->family != Family::Bare)
+        h["Form_Resize"] = nothing;
+    if (v->hasRatePanel())
+        h["JudulTab_Click"] = nothing;
+    if (v->family == Family::NameLine) {
+        h["LblT1_Click"] = nothing;
+        h["LblC1_Click"] = nothing;
+    }
+    if (form == "FResolusi1024") {
+        h["Command2_Click"] = resolusiCommand2Click;
+        h["Timer3_Timer"] = resolusiTimer3Timer;
+    }
+}
+
+void Forms::attach(const std::string& form, const std::string& event, Handler handler)
+{
+    if (handler)
+        handlers_[form][event] = std::move(handler);
+    else
+        handlers_[form].erase(event);
+}
+
+void Forms::attach(const std::string& form, const Handlers& handlers)
+{
+    for (const auto& [event, handler] : handlers)
+        attach(form, event, handler);
+}
+
+void Forms::resetHandlers(const std::string& form)
+{
+    handlers_[form].clear();
+    installOwnHandlers(form);
+}
+
+const Handlers& Forms::handlers(const std::string& form) const
+{
+    static const Handlers none;
+    const auto it = handlers_.find(form);
+    return it == handlers_.end() ? none : it->second;
+}
+
+BoardForm* Forms::find(const std::string& form) const
+{
+    const auto it = loaded_.find(form);
+    return it == loaded_.end() ? nullptr : it->second;
+}
+
+QString Forms::layoutPath(const std::string& form) const
+{
+    return layoutFolder_ + "/" + QString::fromStdString(form) + ".layout";
+}
+
+std::vector<std::string> Forms::formNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& v : variants())
+        names.push_back(v.form);
+    return names;
+}
+
+BoardForm& Forms::load(const std::string& form)
+{
+    if (BoardForm* f = find(form))
+        return *f;
+    if (!variantByForm(form))
+        throw BoardError("no board form named " + form);
+    FormSpec spec = readLayout(layoutPath(form));
+    if (spec.name != form)
+        throw LayoutError(layoutPath(form).toStdString() + ": the layout is of form " + spec.name);
+    auto* f = new BoardForm(std::move(spec), &handlers_[form], layoutFolder_ + "/pictures", controlFolder_);
+    QObject::connect(f, &BoardForm::closeRequested, f, [this, form] { unload(form); });
+    // Loaded from here on, so that Form_Load and what it calls find it.
+    loaded_[form] = f;
+    QPointer<BoardForm> guard(f);
+    f->raise("Form_Load");
+    // Form_Load may have unloaded its own form; then nothing may tick.
+    if (guard && find(form) == f)
+        f->releaseTimers();
+    return *f;
+}
+
+void Forms::showModal(const std::string& form)
+{
+    BoardForm* f = find(form);
+    if (!f)
+        f = &load(form);
+    if (find(form) != f)
+        return;
+    QPointer<BoardForm> guard(f);
+    QEventLoop loop;
+    QObject::connect(f, &QObject::destroyed, &loop, &QEventLoop::quit);
+    f->setWindowModality(Qt::ApplicationModal);
+    f->show();
+    // The loop ends when the form is unloaded (and so deleted).
+    const std::string outer = running_;
+    running_ = form;
+    if (guard && find(form) == f)
+        loop.exec();
+    running_ = outer;
+}
+
+void Forms::unload(const std::string& form)
+{
+    BoardForm* f = find(form);
+    if (!f || unloading_[form])
+        return;
+    unloading_[form] = true;
+    QPointer<BoardForm> guard(f);
+    try {
+        f->raise("Form_Unload");
+    } catch (...) {
+        unloading_[form] = false;
+        throw;
+    }
+    unloading_[form] = false;
+    if (!guard || find(form) != f)
+        return;
+    loaded_.erase(form);
+    f->holdTimers();
+    f->hide();
+    // Not deleted here: the unload may come from one of the form's own
+    // handlers, which is still running.
+    f->deleteLater();
+}
+
+void Forms::endProgram(int exitCode)
+{
+    platform::os::terminator().endProgram(exitCode);
+    std::abort(); // not reached: the terminator does not return
+}
+
+Forms& forms()
+{
+    static Forms instance;
+    return instance;
+}
+
+} // namespace boards

@@ -1,0 +1,286 @@
+#include "boards/layout.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <set>
+#include <utility>
+
+namespace boards {
+
+namespace {
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+
+constexpr KindName kKinds[] = {
+    {Kind::Label, "label"},       {Kind::TextBox, "textbox"},   {Kind::Picture, "picture"},
+    {Kind::Image, "image"},       {Kind::Frame, "frame"},       {Kind::Button, "button"},
+    {Kind::ListBox, "listbox"},   {Kind::FileList, "filelist"}, {Kind::HScroll, "hscroll"},
+    {Kind::ProgressBar, "progressbar"}, {Kind::Line, "line"},   {Kind::Marquee, "marquee"},
+    {Kind::MediaPlayer, "mediaplayer"}, {Kind::Timer, "timer"},
+};
+
+[[noreturn]] void fail(const QString& source, int line, const QString& what)
+{
+    throw LayoutError(QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(what).toStdString());
+}
+
+// Splits a line into words; "quoted" words keep their blanks. A word may be
+// key="value with blanks".
+QStringList tokenize(const QString& line, const QString& source, int lineNo)
+{
+    QStringList words;
+    QString word;
+    bool inQuotes = false;
+    bool have = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (inQuotes) {
+            if (c == '\\' && i + 1 < line.size()) {
+                word += line[++i];
+            } else if (c == '"') {
+                inQuotes = false;
+            } else {
+                word += c;
+            }
+        } else if (c == '"') {
+            inQuotes = true;
+            have = true;
+        } else if (c.isSpace()) {
+            if (have)
+                words << word;
+            word.clear();
+            have = false;
+        } else {
+            word += c;
+            have = true;
+        }
+    }
+    if (inQuotes)
+        fail(source, lineNo, "unterminated quote");
+    if (have)
+        words << word;
+    return words;
+}
+
+int toInt(const QString& text, const QString& source, int line)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok)
+        fail(source, line, "not a whole number: " + text);
+    return v;
+}
+
+double toDouble(const QString& text, const QString& source, int line)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        fail(source, line, "not a number: " + text);
+    return v;
+}
+
+QSize toSize(const QString& text, const QString& source, int line)
+{
+    const auto parts = text.split('x');
+    if (parts.size() != 2)
+        fail(source, line, "not a size WxH: " + text);
+    return {toInt(parts[0], source, line), toInt(parts[1], source, line)};
+}
+
+QRect toRect(const QString& text, const QString& source, int line)
+{
+    const auto parts = text.split(',');
+    if (parts.size() != 4)
+        fail(source, line, "not a rectangle x,y,w,h: " + text);
+    return {toInt(parts[0], source, line), toInt(parts[1], source, line), toInt(parts[2], source, line),
+            toInt(parts[3], source, line)};
+}
+
+QColor toColor(const QString& text, const QString& source, int line)
+{
+    static const QRegularExpression hex("^#[0-9A-Fa-f]{6}$");
+    if (!hex.match(text).hasMatch())
+        fail(source, line, "not a colour #RRGGBB: " + text);
+    return QColor(text);
+}
+
+// "Name" or "Name(3)".
+std::pair<std::string, int> toName(const QString& text, const QString& source, int line)
+{
+    static const QRegularExpression re("^([A-Za-z_][A-Za-z0-9_]*)(?:\\((\\d+)\\))?$");
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        fail(source, line, "not a control name: " + text);
+    return {m.captured(1).toStdString(), m.captured(2).isEmpty() ? -1 : m.captured(2).toInt()};
+}
+
+std::pair<QString, QString> splitKey(const QString& word)
+{
+    const auto eq = word.indexOf('=');
+    if (eq < 0)
+        return {word, QString()};
+    return {word.left(eq), word.mid(eq + 1)};
+}
+
+void readForm(FormSpec& form, const QStringList& words, const QString& source, int line)
+{
+    if (words.size() < 2)
+        fail(source, line, "form line without a name");
+    form.name = toName(words[1], source, line).first;
+    for (qsizetype i = 2; i < words.size(); ++i) {
+        const auto [key, value] = splitKey(words[i]);
+        if (key == "client") form.client = toSize(value, source, line);
+        else if (key == "stored") form.stored = toSize(value, source, line);
+        else if (key == "layout") form.layout = toSize(value, source, line);
+        else if (key == "caption") form.caption = value;
+        else if (key == "back") form.backColor = toColor(value, source, line);
+        else if (key == "picture") form.picture = value;
+        else if (key == "icon") form.icon = value;
+        else if (key == "font") form.face = value;
+        else if (key == "pt") form.points = toDouble(value, source, line);
+        else if (key == "bold") form.bold = true;
+        else if (key == "sizable") form.sizable = true;
+        else fail(source, line, "unknown form key: " + key);
+    }
+    if (!form.client.isValid())
+        fail(source, line, "form without client=WxH");
+    if (!form.stored.isValid())
+        form.stored = form.client;
+    if (!form.layout.isValid())
+        form.layout = form.client;
+}
+
+bool isContainer(Kind kind)
+{
+    return kind == Kind::Frame || kind == Kind::Picture;
+}
+
+} // namespace
+
+const char* kindName(Kind kind)
+{
+    for (const auto& k : kKinds)
+        if (k.kind == kind)
+            return k.name;
+    return "?";
+}
+
+const ControlSpec* FormSpec::find(const std::string& controlName, int index) const
+{
+    for (const auto& c : controls)
+        if (c.name == controlName && c.index == index)
+            return &c;
+    return nullptr;
+}
+
+FormSpec parseLayout(const QString& text, const QString& source)
+{
+    FormSpec form;
+    bool haveForm = false;
+    std::set<std::pair<std::string, int>> names;
+    std::set<std::string> plainNames, arrayNames;
+    const auto lines = text.split('\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const int lineNo = static_cast<int>(n + 1);
+        const QString trimmed = lines[n].trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        const auto words = tokenize(trimmed, source, lineNo);
+        if (words[0] == "form") {
+            if (haveForm)
+                fail(source, lineNo, "a second form line");
+            readForm(form, words, source, lineNo);
+            haveForm = true;
+            continue;
+        }
+        if (!haveForm)
+            fail(source, lineNo, "the form line must come first");
+
+        ControlSpec c;
+        c.line = lineNo;
+        bool knownKind = false;
+        for (const auto& k : kKinds) {
+            if (words[0] == k.name) {
+                c.kind = k.kind;
+                knownKind = true;
+            }
+        }
+        if (!knownKind)
+            fail(source, lineNo, "unknown kind: " + words[0]);
+        if (words.size() < 2)
+            fail(source, lineNo, "control without a name");
+        std::tie(c.name, c.index) = toName(words[1], source, lineNo);
+        if (!names.insert({c.name, c.index}).second)
+            fail(source, lineNo, "duplicate control: " + words[1]);
+        // A name is either one control or an array, never both.
+        if ((c.index < 0 && arrayNames.count(c.name)) || (c.index >= 0 && plainNames.count(c.name)))
+            fail(source, lineNo, "name used both as a control and as an array: " + QString::fromStdString(c.name));
+        (c.index < 0 ? plainNames : arrayNames).insert(c.name);
+
+        bool haveGeometry = false;
+        for (qsizetype i = 2; i < words.size(); ++i) {
+            const auto [key, value] = splitKey(words[i]);
+            if (!key.isEmpty() && key[0].isUpper()) {
+                c.properties[key.toStdString()] = value.toStdString();
+                continue;
+            }
+            if (key == "at") { c.geometry = toRect(value, source, lineNo); haveGeometry = true; }
+            else if (key == "in") {
+                std::tie(c.parent, c.parentIndex) = toName(value, source, lineNo);
+                const ControlSpec* p = form.find(c.parent, c.parentIndex);
+                if (!p)
+                    fail(source, lineNo, "container not defined above: " + value);
+                if (!isContainer(p->kind))
+                    fail(source, lineNo, "not a container: " + value);
+            }
+            else if (key == "hidden") c.visible = false;
+            else if (key == "disabled") c.enabled = false;
+            else if (key == "text") c.text = value;
+            else if (key == "tag") c.tag = value;
+            else if (key == "font") c.face = value;
+            else if (key == "pt") c.points = toDouble(value, source, lineNo);
+            else if (key == "bold") c.bold = true;
+            else if (key == "italic") c.italic = true;
+            else if (key == "color") c.foreColor = toColor(value, source, lineNo);
+            else if (key == "back") c.backColor = toColor(value, source, lineNo);
+            else if (key == "align") {
+                if (value != "left" && value != "center" && value != "right")
+                    fail(source, lineNo, "align is left, center or right: " + value);
+                c.align = value;
+            }
+            else if (key == "picture") c.picture = value;
+            else if (key == "stretch") c.stretch = true;
+            else if (key == "interval") c.interval = toInt(value, source, lineNo);
+            else if (key == "on") c.enabled = true;
+            else if (key == "off") c.enabled = false;
+            else if (key == "items") c.items = value.split('|');
+            else if (key == "min") c.minimum = toInt(value, source, lineNo);
+            else if (key == "max") c.maximum = toInt(value, source, lineNo);
+            else if (key == "value") c.value = toInt(value, source, lineNo);
+            else fail(source, lineNo, "unknown key: " + key);
+        }
+        if (c.kind != Kind::Timer && !haveGeometry)
+            fail(source, lineNo, "control without at=x,y,w,h");
+        if (c.kind == Kind::Timer && c.interval < 0)
+            fail(source, lineNo, "negative interval");
+        form.controls.push_back(std::move(c));
+    }
+    if (!haveForm)
+        fail(source, 1, "no form line");
+    return form;
+}
+
+FormSpec readLayout(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw LayoutError(QStringLiteral("cannot read layout %1: %2").arg(path, file.errorString()).toStdString());
+    return parseLayout(QString::fromUtf8(file.readAll()), path);
+}
+
+} // namespace boards

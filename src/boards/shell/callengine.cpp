@@ -1,0 +1,54 @@
+#include "boards/shell/callengine.h"
+
+#include "boards/forms.h"
+#include "calls/engine.h"
+
+namespace boards {
+
+std::string FormCallBoard::text(const std::string& control) const
+{
+    return form_.hasControl(control) ? form_.text(control).toStdString() : std::string();
+}
+
+void FormCallBoard::setText(const std::string& control, const std::string& text)
+{
+    // A layout without the control (TestDesignCS's hidden boxes are there;
+    // a quick panel on a rate board is not) simply shows nothing.
+    if (form_.hasControl(control))
+        form_.setText(control, QString::fromStdString(text));
+}
+
+void FormCallBoard::startRepair() { enterRepairMode(form_); }
+
+void FormCallBoard::setTimer1Enabled(bool enabled) { form_.setTimerEnabled("Timer1", enabled); }
+
+void FormCallBoard::repaint() { form_.repaint(); }
+
+void enterRepairMode(BoardForm& form)
+{
+    form.setControlVisible("PicError", true);
+    form.setTimerEnabled("Timer1", false);
+    if (const Variant* v = form.variant(); v && !v->repairTimer.empty())
+        form.setTimerEnabled(v->repairTimer, true);
+}
+
+void attachCallEngine(Forms& forms)
+{
+    for (const auto& name : forms.formNames()) {
+        if (const calls::CallDescriptor* d = calls::callDescriptorFor(name))
+            forms.attach(name, "Timer1_Timer", [d](BoardForm& f) {
+                FormCallBoard board(f);
+                calls::Timer1_Timer(board, *d);
+            });
+    }
+    // Every writer of the called-number label gets it back in "000" form.
+    for (const char* name : {"TestDesign", "FResolusi1024", "TestDesignCS", "FDisplay2", "FAntrianRes1024_768",
+                             "FDisplayAjaNew", "TestDesignNoKurs", "TestDesignNoKursNew", "TestDesignNoKurs1024",
+                             "TestDesign_1920_1080", "FQuickService", "FQuickService_1920_1080"})
+        forms.attach(name, "LblAntri_Change", [](BoardForm& f) {
+            FormCallBoard board(f);
+            calls::LblAntri_Change(board);
+        });
+}
+
+} // namespace boards

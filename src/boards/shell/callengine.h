@@ -1,0 +1,31 @@
+// The call engine attached to the boards that run it, and the adapter that
+// lets the engine address a board form's controls by name.
+#pragma once
+
+#include "boards/boardform.h"
+#include "calls/callboard.h"
+
+namespace boards {
+
+class Forms;
+
+class FormCallBoard final : public calls::CallBoard {
+public:
+    explicit FormCallBoard(BoardForm& form) : form_(form) {}
+    std::string text(const std::string& control) const override;
+    void setText(const std::string& control, const std::string& text) override;
+    void startRepair() override;
+    void setTimer1Enabled(bool enabled) override;
+    void repaint() override;
+
+private:
+    BoardForm& form_;
+};
+
+// Repair mode of a board: the notice shows, the poll stops, the repair timer runs.
+void enterRepairMode(BoardForm& form);
+
+// Timer1_Timer and LblAntri_Change on every board with a call descriptor.
+void attachCallEngine(Forms& forms);
+
+} // namespace boards

@@ -1,0 +1,100 @@
+#include "boards/shell/keypad.h"
+
+#include "boards/forms.h"
+#include "platform/db/db.h"
+#include "platform/os/keypad.h"
+#include "platform/os/os.h"
+#include "platform/os/process.h"
+#include "services/printing.h"
+#include "services/tickets.h"
+#include "startup/config.h"
+#include "startup/modcreatedb.h"
+#include "startup/module1.h"
+#include "startup/power.h"
+
+#include <iostream>
+
+namespace boards {
+namespace {
+
+using platform::os::KeypadKey;
+
+bool down(KeypadKey key) { return platform::os::keypad().isDown(key); }
+
+// The tick runs ten times a second: a lasting failure (a server that is down)
+// is logged once, not ten times a second.
+void logOnce(const std::string& line)
+{
+    static std::string last;
+    if (line == last)
+        return;
+    last = line;
+    std::cerr << line << '\n';
+}
+
+void startShutdown(const std::string& command)
+{
+    const auto argv = platform::os::splitCommand(command);
+    if (!platform::os::launcher().startDetached(argv))
+        std::cerr << "Display: the shutdown command " << (argv.empty() ? std::string("(empty)") : argv[0])
+                  << " could not be started\n";
+}
+
+// Divide and multiply held together: shut the PC down. Only TestDesignCS
+// runs its own script when t_tnt.tnt is 1.
+void keypadShutdown(const BoardForm& form)
+{
+    startup::Open_Rs1("Select tnt From t_tnt");
+    const auto tnt = startup::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
+    const auto& settings = startup::config().file;
+    if (form.formName() == "TestDesignCS" && tnt && leadingNumber(QString::fromStdString(*tnt)) == 1)
+        startShutdown(settings.get("power.tnt_shutdown_command", "\"" + startup::programFolder() + "/matikan.sh\""));
+    else
+        startShutdown(settings.get("power.shutdown_command", "systemctl poweroff"));
+}
+
+} // namespace
+
+void keypadTick(BoardForm& form)
+{
+    try {
+        if (down(KeypadKey::Divide) && down(KeypadKey::Multiply))
+            keypadShutdown(form);
+        if (down(KeypadKey::Add)) {
+            services::Tiket_Teller();
+            platform::os::sleeper().sleep(1000);
+        }
+        if (down(KeypadKey::Subtract)) {
+            services::Tiket_CS();
+            platform::os::sleeper().sleep(1000);
+        }
+        startup::Cek_Shutdown();
+    } catch (const std::exception& e) {
+        // The rest of the tick is skipped; t_tnt is made sure of, and the next
+        // tick starts afresh.
+        logOnce("Display: keypad tick of " + form.formName() + " failed: " + e.what());
+        try {
+            startup::Buat_t_tnt();
+        } catch (const std::exception& inner) {
+            logOnce(std::string("Display: t_tnt could not be made: ") + inner.what());
+        }
+    }
+}
+
+void TimerBatasan_Timer(BoardForm& form)
+{
+    auto text = [&form](const char* name) { return form.hasControl(name) ? form.text(name) : QString(); };
+    services::Cetak_Antrian({text("tt1"), text("tt3")});
+}
+
+void attachKeypad(Forms& forms)
+{
+    for (const auto& v : variants()) {
+        if (v.keypadTimer.empty())
+            continue;
+        forms.attach(v.form, v.keypadTimer + "_Timer", keypadTick);
+        forms.attach(v.form, "TimerBatasan_Timer", TimerBatasan_Timer);
+    }
+}
+
+} // namespace boards

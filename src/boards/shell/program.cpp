@@ -1,0 +1,42 @@
+#include "boards/shell/program.h"
+
+#include "boards/forms.h"
+#include "boards/shell/callengine.h"
+#include "boards/shell/exits.h"
+#include "boards/shell/keypad.h"
+#include "boards/shell/rate_startup.h"
+#include "boards/shell/repair.h"
+#include "panels/clock.h"
+#include "panels/video.h"
+#include "startup/boardscreens.h"
+
+namespace boards {
+namespace {
+
+class FormScreens final : public startup::BoardScreens {
+public:
+    explicit FormScreens(Forms& forms) : forms_(forms) {}
+    void unload(const std::string& form) override { forms_.unload(form); }
+    void showModal(const std::string& form) override { forms_.showModal(form); }
+    QWidget* find(const std::string& form) override { return forms_.find(form); }
+
+private:
+    Forms& forms_;
+};
+
+} // namespace
+
+void attachAll(Forms& forms)
+{
+    attachRateStartups(forms);
+    attachCallEngine(forms);
+    attachKeypad(forms);
+    attachRepairScreen(forms);
+    attachExits(forms);
+    panels::attachClock(forms);
+    panels::attachVideo(forms);
+}
+
+void installBoardScreens(Forms& forms) { startup::setBoardScreens(std::make_shared<FormScreens>(forms)); }
+
+} // namespace boards

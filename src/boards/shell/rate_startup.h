@@ -1,0 +1,24 @@
+// The start-up (Form_Load) of the six boards with the rate panel: the two
+// rate boards and their twins, the 1024 board, the two quick-service boards
+// and the three-CS board.
+#pragma once
+
+#include <string>
+
+namespace boards {
+
+class BoardForm;
+class Forms;
+
+// The logo file of a board, ignoring the letter case of the folder and the
+// file name; "" when there is none.
+std::string findLogoFile(const std::string& programFolder, const std::string& form);
+
+// Form_Load of one of the six boards, run on a loaded form.
+void rateBoardFormLoad(Forms& forms, BoardForm& form);
+
+// Form_Load on TestDesign, TestDesign_1920_1080, FResolusi1024,
+// FQuickService, FQuickService_1920_1080 and TestDesignCS.
+void attachRateStartups(Forms& forms);
+
+} // namespace boards

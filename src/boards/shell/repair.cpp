@@ -1,0 +1,75 @@
+#include "boards/shell/repair.h"
+
+#include "boards/forms.h"
+#include "platform/os/os.h"
+#include "startup/module1.h"
+
+#include <QProgressBar>
+
+#include <iostream>
+
+namespace boards {
+namespace {
+
+// Set while a repair cycle runs, so that each entry into repair mode starts
+// its bar from 0 and a second damaged table in one run is repaired too.
+constexpr const char* kCycle = "RepairCycle";
+
+void repairTables()
+{
+    try {
+        startup::Repair_Table("t_antri");
+        platform::os::sleeper().sleep(2000);
+        startup::Repair_Table("tprint");
+        startup::Exec_SQL("Update cek_error Set jmlh_error='1'");
+    } catch (const std::exception& e) {
+        // The cycle still runs to its end and lets the poll try again.
+        std::cerr << "Display: the repair of the queue tables failed: " << e.what() << '\n';
+    }
+}
+
+void finish(BoardForm& form, const std::string& timer)
+{
+    form.setTimerEnabled(timer, false);
+    form.setTimerEnabled("Timer1", true);
+    form.setControlVisible("PicError", false);
+    form.vars().remove(kCycle);
+}
+
+} // namespace
+
+void repairTick(BoardForm& form)
+{
+    const Variant* v = form.variant();
+    if (!v || v->repairTimer.empty())
+        return;
+    const std::string& timer = v->repairTimer;
+    QProgressBar* bar = form.progressBar();
+    if (!bar) {
+        std::cerr << "Display: " << form.formName() << " has no repair progress bar\n";
+        finish(form, timer);
+        return;
+    }
+    if (!form.vars().value(kCycle).toBool()) {
+        form.vars().insert(kCycle, true);
+        bar->setValue(0);
+    }
+    if (bar->value() == 50) {
+        form.setTimerEnabled(timer, false);
+        repairTables();
+        form.setTimerEnabled(timer, true);
+    }
+    if (bar->value() < 100)
+        bar->setValue(bar->value() + 1);
+    if (bar->value() == 100)
+        finish(form, timer);
+}
+
+void attachRepairScreen(Forms& forms)
+{
+    for (const auto& v : variants())
+        if (!v.repairTimer.empty())
+            forms.attach(v.form, v.repairTimer + "_Timer", repairTick);
+}
+
+} // namespace boards

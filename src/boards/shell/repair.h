@@ -1,0 +1,16 @@
+// The repair screen: after a damaged-table failure the board shows a notice
+// with a progress bar, repairs the queue and print tables half-way and
+// resumes the call poll when the bar is full.
+#pragma once
+
+namespace boards {
+
+class BoardForm;
+class Forms;
+
+// The repair timer's tick (Timer5_Timer; Timer4_Timer on the name-line boards).
+void repairTick(BoardForm& form);
+
+void attachRepairScreen(Forms& forms);
+
+} // namespace boards

@@ -1,0 +1,35 @@
+// The video playlist of the video-playing boards: the files of the program
+// folder's "Video" folder played one after the other, from the last to the
+// first, without end, at the volume of setvol, re-applied every five seconds.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace boards {
+class BoardForm;
+class Forms;
+} // namespace boards
+
+namespace panels {
+
+// Whether a file name joins the playlist: its last four characters are
+// exactly ".dat", ".mov", ".mp4", "mpeg" or ".avi".
+bool isVideoName(const QString& name);
+
+// Rebuilds the playlist from the folder and starts its last entry. An empty
+// folder (or none) gives an empty playlist: nothing plays, nothing fails,
+// and the countdown lists the folder again each second.
+void Load_Video(boards::BoardForm& form);
+// Starts the entry at IndexVideo.
+void Mainkan_Video(boards::BoardForm& form);
+
+void TimerVideox_Timer(boards::BoardForm& form);
+void TimerVideo_Timer(boards::BoardForm& form);
+void TimeVolume_Timer(boards::BoardForm& form);
+
+// TimerVideox, TimerVideo and TimeVolume on the ten video-playing boards.
+void attachVideo(boards::Forms& forms);
+
+} // namespace panels

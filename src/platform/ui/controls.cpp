@@ -1,0 +1,186 @@
+#include "platform/ui/controls.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::ui {
+
+namespace {
+constexpr const char* kTagProperty = "Tag";
+}
+
+QString tag(const QObject* object)
+{
+    return object ? object->property(kTagProperty).toString() : QString();
+}
+
+void setTag(QObject* object, const QString& text)
+{
+    if (object)
+        object->setProperty(kTagProperty, text);
+}
+
+Label::Label(QWidget* parent) : QLabel(parent) {}
+
+void Label::setCaption(const QString& text)
+{
+    if (text == QLabel::text())
+        return;
+    setText(text);
+    emit changed();
+}
+
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &TextBox::changed);
+}
+
+void TextBox::setCaption(const QString& text)
+{
+    if (text == QLineEdit::text())
+        return;
+    setText(text);
+    emit changed();
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setBackColor(const QColor& color)
+{
+    back_ = color;
+    update();
+}
+
+void PictureBox::setPicture(const QPixmap& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PictureBox::setStretch(bool stretch)
+{
+    stretch_ = stretch;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (back_.isValid())
+        p.fillRect(rect(), back_);
+    if (picture_.isNull())
+        return;
+    if (stretch_) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), picture_);
+    } else {
+        p.drawPixmap(0, 0, picture_);
+    }
+}
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
+
+void FileListBox::setPath(const QString& folder)
+{
+    path_ = folder;
+    refresh();
+}
+
+void FileListBox::setPattern(const QString& pattern)
+{
+    pattern_ = pattern;
+    refresh();
+}
+
+void FileListBox::refresh()
+{
+    clear();
+    if (path_.isEmpty())
+        return;
+    QDir dir(path_);
+    // "*.*" is the original's "every file", also names without a dot.
+    const QStringList filters = pattern_ == "*.*" ? QStringList{"*"} : pattern_.split(';');
+    const auto names = dir.entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    addItems(names);
+}
+
+Timer::Timer(QObject* parent) : QObject(parent)
+{
+    connect(&timer_, &QTimer::timeout, this, &Timer::tick);
+}
+
+void Timer::setInterval(int milliseconds)
+{
+    interval_ = milliseconds < 0 ? 0 : milliseconds;
+    timer_.stop();
+    apply();
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    if (enabled == enabled_)
+        return;
+    enabled_ = enabled;
+    apply();
+}
+
+void Timer::hold()
+{
+    held_ = true;
+    timer_.stop();
+}
+
+void Timer::release()
+{
+    held_ = false;
+    apply();
+}
+
+void Timer::apply()
+{
+    if (!enabled_ || held_ || interval_ <= 0) {
+        timer_.stop();
+        return;
+    }
+    if (!timer_.isActive())
+        timer_.start(interval_);
+}
+
+QString substituteFace(const QString& face)
+{
+    struct Pair {
+        const char* from;
+        const char* to;
+    };
+    // Liberation Serif is metric-compatible with Times New Roman; Sylfaen is a
+    // serif face too, and Liberation keeps every board's texts in their boxes.
+    static const Pair pairs[] = {
+        {"times new roman", "Liberation Serif"},
+        {"sylfaen", "Liberation Serif"},
+        {"ms sans serif", "Liberation Sans"},
+    };
+    const QString key = face.trimmed().toLower();
+    for (const auto& pair : pairs) {
+        if (key == pair.from) {
+            const QString to = pair.to;
+            return QFontDatabase::hasFamily(to) ? to : face;
+        }
+    }
+    return face;
+}
+
+QFont boardFont(const QString& face, double points, bool bold, bool italic)
+{
+    QFont font(substituteFace(face));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 4.0 / 3.0))));
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+} // namespace platform::ui

@@ -1,0 +1,124 @@
+// The board's controls as Qt widgets. Thin subclasses only where Qt lacks
+// what the board's code relies on: a change event that fires only when a text
+// really changes, a Tag text on any control or timer, a timer whose Enabled
+// state can be set before it is allowed to tick, picture boxes that paint a
+// stretched picture over a back colour, and a file list.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+namespace platform::ui {
+
+// Tag: a free text carried by every control and timer ("" until set).
+QString tag(const QObject* object);
+void setTag(QObject* object, const QString& text);
+
+// A label whose changed() fires only when setCaption() really changes the text.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    QString caption() const { return text(); }
+    void setCaption(const QString& text);
+
+signals:
+    void changed();
+};
+
+// A single-line text box with the same change rule as Label.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+    void setCaption(const QString& text);
+
+signals:
+    void changed();
+};
+
+// A picture box or image control: an optional back colour (an invalid colour
+// leaves the parent visible through it) and an optional picture, stretched to
+// the whole control or drawn at its own size from the top-left corner.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+    void setBackColor(const QColor& color);
+    QColor backColor() const { return back_; }
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return picture_; }
+    void setStretch(bool stretch);
+    bool stretch() const { return stretch_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor back_;
+    QPixmap picture_;
+    bool stretch_ = true;
+};
+
+// A file list: the names of the plain files of one folder, sorted by name
+// without regard to letter case, hidden files left out.
+class FileListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileListBox(QWidget* parent = nullptr);
+    void setPath(const QString& folder);
+    QString path() const { return path_; }
+    void setPattern(const QString& pattern);
+    QString pattern() const { return pattern_; }
+    void refresh();
+
+private:
+    QString path_;
+    QString pattern_ = "*.*";
+};
+
+// A form timer. Its Enabled state and interval can be set while the timer is
+// held (during the form's load); it starts ticking only once released. Setting
+// Enabled to the value it has changes nothing; a new interval restarts the
+// count of an enabled timer; an interval of 0 never ticks.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    explicit Timer(QObject* parent = nullptr);
+    int interval() const { return interval_; }
+    void setInterval(int milliseconds);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isHeld() const { return held_; }
+    void hold();
+    void release();
+    // True while the underlying clock runs (enabled, released, interval > 0).
+    bool isRunning() const { return timer_.isActive(); }
+
+signals:
+    void tick();
+
+private:
+    void apply();
+
+    QTimer timer_;
+    int interval_ = 0;
+    bool enabled_ = false;
+    bool held_ = true;
+};
+
+// The installed face that stands in for a face of the original layouts
+// ("Times New Roman", "Sylfaen", "MS Sans Serif"); other names pass through.
+QString substituteFace(const QString& face);
+// A font at `points`, set in pixels (points x 4/3) so that a layout measures
+// the same on every screen.
+QFont boardFont(const QString& face, double points, bool bold, bool italic = false);
+
+} // namespace platform::ui

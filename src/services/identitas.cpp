@@ -1,0 +1,159 @@
+#include "services/identitas.h"
+
+#include "boards/boardform.h"
+#include "boards/forms.h"
+#include "boards/variants.h"
+#include "services/regional.h"
+#include "startup/config.h"
+#include "startup/modcreatedb.h"
+#include "startup/module1.h"
+
+#include <QVariant>
+
+#include <exception>
+#include <iostream>
+
+namespace services {
+
+std::string Teks_Berjalan;
+
+namespace {
+
+const std::string kRunningGap(44, ' ');
+
+// The bank's service slogan after the welcome line; each installation may
+// word its own.
+std::string slogan()
+{
+    return startup::config().file.get("board.welcome_slogan", "MELAYANI DENGAN SEPENUH HATI");
+}
+
+// The jingle time of the first row of the slot, written for a board code.
+void showJingle(platform::db::Recordset& jingle)
+{
+    startup::Open_Rs2("Select * From t_display");
+    auto& display = startup::Rs2;
+    if (display.eof() || jingle.eof())
+        return;
+    const int code = static_cast<int>(boards::leadingNumber(QString::fromStdString(display.text("bungax"))));
+    bool withSeconds = false;
+    switch (code) {
+    case 1:
+    case 2:
+        break;
+    case 3:
+    case 11:
+    case 12:
+        withSeconds = true;
+        break;
+    default:
+        return;
+    }
+    const boards::Variant* v = boards::variantByCode(code);
+    if (!v)
+        return;
+    const QTime t = services::regional::parseServerTime(jingle.text("jinglex"));
+    const QString text = withSeconds ? services::regional::formatTimeHMS(t) : services::regional::formatTimeHM(t);
+    // Only a board that runs is written to; a board that is not loaded is
+    // not loaded for it.
+    if (boards::BoardForm* board = boards::forms().find(v->form))
+        board->setText("LblJingle", text);
+}
+
+} // namespace
+
+std::string shortBranchName(const std::string& name)
+{
+    static const std::string longForm = "ORQ KANTOR CABANG PEMBANTU";
+    static const std::string shortForm = "ORQ KCP";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = name.find(longForm); at != std::string::npos; at = name.find(longForm, from)) {
+        out.append(name, from, at - from);
+        out += shortForm;
+        from = at + longForm.size();
+    }
+    out.append(name, from, std::string::npos);
+    return out;
+}
+
+std::string marqueeMessage(const std::string& branchName, const std::string& runningText)
+{
+    return "SELAMAT DATANG DI " + QString::fromStdString(branchName).toUpper().toStdString() + ", " + slogan() +
+           "   " + runningText;
+}
+
+void Cek_Text()
+{
+    try {
+        startup::Open_Rs1("Select * From t_text");
+        if (startup::Rs1.eof()) {
+            startup::Exec_SQL("Insert Into t_text Values('1','-','0')");
+            startup::Exec_SQL("Insert Into t_text Values('2','-','0')");
+            startup::Exec_SQL("Insert Into t_text Values('3','-','0')");
+        }
+    } catch (const std::exception&) {
+        startup::Buat_t_text();
+    }
+}
+
+void Load_Text()
+{
+    Teks_Berjalan.clear();
+    startup::Open_Rs4("Select * From t_text Where statusx='1' AND kd_text<'3' Order by kd_text");
+    for (auto& rs = startup::Rs4; !rs.eof(); rs.moveNext())
+        Teks_Berjalan += kRunningGap + rs.text("textNya");
+}
+
+void Load_Jingle()
+{
+    try {
+        startup::Open_Rs1("Select * From t_jingle");
+        if (startup::Rs1.eof()) {
+            startup::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
+            return;
+        }
+        showJingle(startup::Rs1);
+        return;
+    } catch (const std::exception&) {
+    }
+    // The table is missing or damaged: make it again with its rows and
+    // show what it then holds. A failure here goes to the caller.
+    startup::Buat_t_jingle();
+    startup::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
+    startup::Open_Rs1("Select * From t_jingle");
+    showJingle(startup::Rs1);
+}
+
+void Load_Identitas(boards::BoardForm& form, bool withJingle)
+{
+    try {
+        startup::Open_Rs1("Select * From t_data");
+        std::string name, address, phone;
+        if (!startup::Rs1.eof()) {
+            name = startup::Rs1.text("uker");
+            address = startup::Rs1.text("almt");
+            phone = startup::Rs1.text("tlp");
+        }
+        form.setText("tt1", QString::fromStdString(name));
+        form.setText("tt2", QString::fromStdString(address));
+        form.setText("tt3", QString::fromStdString(phone));
+
+        Load_Text();
+        if (withJingle)
+            Load_Jingle();
+
+        platform::com::Control* marquee = form.marquee("AXMarquee2");
+        if (!marquee)
+            throw boards::BoardError(form.formName() + ": the marquee AXMarquee2 is not there");
+        marquee->setProperty("Text", marqueeMessage(form.text("tt1").toStdString(), Teks_Berjalan));
+
+        startup::Exec_SQL("Update t_data Set uker=?, almt=?, tlp=?",
+                          {shortBranchName(form.text("tt1").toStdString()), form.text("tt2").toStdString(),
+                           form.text("tt3").toStdString()});
+    } catch (const std::exception& e) {
+        std::cerr << "Display: " << form.formName() << " Load_Identitas: " << e.what() << '\n';
+    }
+}
+
+} // namespace services

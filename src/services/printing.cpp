@@ -1,0 +1,328 @@
+#include "services/printing.h"
+
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "platform/print/printer.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/messagebox.h"
+#include "services/regional.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "startup/selector.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+namespace services {
+
+using platform::db::AppError;
+
+QString HariIni;
+
+namespace {
+
+// The runtime's number for a printer that fails.
+constexpr std::int32_t kErrPrinter = 482;
+
+std::string printSetting(const char* key, const std::string& fallback = {})
+{
+    return startup::config().file.get(key, fallback);
+}
+
+// A request printed whose delete has not gone through yet: the next attempt
+// only deletes it, so that no customer gets two tickets of one number.
+struct PrintedRequest {
+    platform::db::Value no;
+    platform::db::Value loket;
+};
+std::optional<PrintedRequest> printedNotDeleted;
+// While the print error message is open, further failures are not stacked
+// on top of it.
+bool messageOpen = false;
+
+QString upper(const platform::db::Value& v) { return QString::fromStdString(v.value_or(std::string())).toUpper(); }
+
+// "000": at least three digits for a whole number, anything else unchanged.
+QString format000(const std::string& text)
+{
+    bool ok = false;
+    const long long n = QString::fromStdString(text).trimmed().toLongLong(&ok);
+    if (!ok)
+        return QString::fromStdString(text);
+    if (n < 0)
+        return "-" + QString::number(-n).rightJustified(3, u'0');
+    return QString::number(n).rightJustified(3, u'0');
+}
+
+// A value of the server's text form that is not 0 (NULL counts as 0).
+bool notZero(const platform::db::Value& v)
+{
+    if (!v)
+        return false;
+    bool ok = false;
+    const double d = QString::fromStdString(*v).trimmed().toDouble(&ok);
+    return ok ? d != 0 : false;
+}
+
+QImage ticketLogo()
+{
+    const std::string path = printSetting("print.logo", startup::programFolder() + "/image/logo_tiket.png");
+    return QImage(QString::fromStdString(path));
+}
+
+// One attempt of printing the lowest request: steps 2 to 11.
+void printLowest(const QString& dateText, const BranchHeader& header)
+{
+    startup::Open_Rs1("Select * From tprint order by no Asc Limit 1");
+    if (startup::Rs1.eof())
+        return;
+    const PrintedRequest request{startup::Rs1.field("no"), startup::Rs1.field("loket")};
+    // Null-safe matching: a request with an empty number or category is still
+    // removed after its print, instead of printing once a second for ever.
+    auto deleteRequest = [&] {
+        startup::Exec_SQL("Delete From tprint Where no <=> ? AND loket <=> ?", {request.no, request.loket});
+        printedNotDeleted.reset();
+    };
+    if (printedNotDeleted && printedNotDeleted->no == request.no && printedNotDeleted->loket == request.loket) {
+        deleteRequest();
+        return;
+    }
+
+    const QDateTime now = platform::os::clock().now();
+    const std::string today = now.date().toString("yyyy/MM/dd").toStdString();
+    startup::Open_Rs2("Select count(no_antri) as JmlhX From t_antri Where tgl=? AND loket=? AND ket=0",
+                      {today, request.loket});
+    const long long waiting = std::stoll(startup::Rs2.text("JmlhX")) - 1;
+
+    DrPrintAntrian layout;
+    layout.setLogo(ticketLogo());
+    startup::Open_Rs2("Select * From t_display");
+    if (!startup::Rs2.eof()) {
+        const auto code = startup::Rs2.field("bungax");
+        bool ok = false;
+        const int n = code ? QString::fromStdString(*code).trimmed().toInt(&ok) : 0;
+        if (ok && startup::boardForCode(n)) {
+            layout.setCaption("LblUkerNya", header.name.toUpper());
+            layout.setCaption("LblTlp", header.telephone.toUpper());
+        }
+    }
+    layout.setCaption("Tgl", dateText + QString(10, u' ') + regional::formatTimeHMS(now.time()));
+
+    const QString category = upper(request.loket);
+    bool quickx = false;
+    if (category == "TELLER" || category == "CS")
+        quickx = notZero(startup::Rs2.field("quickx")); // no t_display row: fails, the request waits
+    const TicketTexts texts = ticketTexts(request.loket.value_or(std::string()), request.no.value_or(std::string()), quickx);
+    layout.setCaption("Nomer", texts.number);
+    layout.setCaption("loketnya", texts.category);
+    layout.setCaption("Nunggu", "Yang Sedang Menunggu : " + QString::number(waiting) + " Orang");
+
+    const platform::print::Target target{printSetting("print.printer"), printSetting("print.pdf_folder")};
+    const platform::print::Job job{
+        "tiket-" + now.toString("yyyyMMdd-HHmmss").toStdString() + "-" + category.toStdString() + "-" +
+            texts.number.toStdString(),
+        layout.pageTwips(), [&layout](QPainter& p) { layout.draw(p); }};
+    try {
+        platform::print::printer().print(job, target);
+    } catch (const platform::print::PrintError& e) {
+        throw AppError(kErrPrinter, std::string("Printer error: ") + e.what());
+    }
+    printedNotDeleted = request;
+    deleteRequest();
+}
+
+void report(const AppError& e)
+{
+    if (messageOpen) {
+        std::cerr << "Display: printing a ticket failed again (" << e.number() << ": " << e.description()
+                  << "); the request stays queued\n";
+        return;
+    }
+    messageOpen = true;
+    struct Closed {
+        ~Closed() { messageOpen = false; }
+    } closed;
+    platform::ui::messageBoxes().show(startup::failureMessage("Print Antrian - ", e), "Error",
+                                      platform::ui::Icon::Critical);
+}
+
+template <class Body> void asAppError(Body body)
+{
+    try {
+        body();
+    } catch (const AppError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw AppError(platform::db::kErrUnspecified, e.what());
+    }
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ layout
+
+DrPrintAntrian::DrPrintAntrian()
+    : fields_{
+          {"Label1", {525, 135, 2520, 225}, 6.75, false, "SELAMAT DATANG DI"},
+          {"Image1", {0, 195, 525, 540}, 0, false, {}},
+          {"LblUkerNya", {525, 360, 2520, 210}, 8.25, false, {}},
+          {"LblTlp", {525, 570, 2520, 210}, 8.25, false, {}},
+          {"Tgl", {0, 885, 3030, 300}, 8.25, false, {}},
+          {"Label3", {0, 1335, 3030, 285}, 8.25, false, "No. Antrian Anda :"},
+          {"Nomer", {0, 1575, 3030, 1005}, 48, false, {}},
+          {"loketnya", {0, 2745, 3030, 285}, 9, false, {}},
+          {"Nunggu", {0, 3075, 3030, 285}, 9, false, {}},
+          {"Label8", {0, 3705, 3030, 390}, 9.75, true,
+           QString::fromStdString(printSetting("print.tagline", "Melayani Dengan Sepenuh Hati"))},
+      }
+{
+}
+
+QSizeF DrPrintAntrian::pageTwips() const
+{
+    return {double(kWidthTwips), double(kDetailHeightTwips + 2 * kMarginTwips)};
+}
+
+DrPrintAntrian::Field& DrPrintAntrian::field(const std::string& name)
+{
+    for (auto& f : fields_)
+        if (f.name == name)
+            return f;
+    throw std::out_of_range("the ticket layout has no field " + name);
+}
+
+QString DrPrintAntrian::caption(const std::string& name) const
+{
+    for (const auto& f : fields_)
+        if (f.name == name)
+            return f.text;
+    throw std::out_of_range("the ticket layout has no field " + name);
+}
+
+void DrPrintAntrian::setCaption(const std::string& name, const QString& text) { field(name).text = text; }
+
+void DrPrintAntrian::draw(QPainter& p) const
+{
+    p.save();
+    p.translate(kMarginTwips, kMarginTwips);
+    p.setPen(Qt::black);
+    for (const auto& f : fields_) {
+        if (f.points == 0) {
+            if (logo_.isNull())
+                continue;
+            const QSize fitted = logo_.size().scaled(f.twips.size(), Qt::KeepAspectRatio);
+            const QRect box(f.twips.topLeft() + QPoint((f.twips.width() - fitted.width()) / 2,
+                                                       (f.twips.height() - fitted.height()) / 2),
+                            fitted);
+            p.drawImage(box, logo_);
+            continue;
+        }
+        QFont font(platform::ui::substituteFace("Times New Roman"));
+        // One point is twenty twips; the painter draws in twips.
+        font.setPixelSize(static_cast<int>(std::nearbyint(f.points * 20)));
+        font.setBold(f.bold);
+        p.setFont(font);
+        p.drawText(f.twips, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, f.text);
+    }
+    p.restore();
+}
+
+QImage DrPrintAntrian::render(double dpi) const
+{
+    const double scale = dpi / 1440.0;
+    const QSizeF page = pageTwips();
+    QImage image(static_cast<int>(std::ceil(page.width() * scale)), static_cast<int>(std::ceil(page.height() * scale)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    draw(p);
+    p.end();
+    return image;
+}
+
+// ----------------------------------------------------------------- printing
+
+void Nama_Hari(const QDate& day)
+{
+    const QString first = regional::weekdayName(day).left(3).toUpper();
+    static const std::vector<std::pair<std::vector<const char*>, const char*>> names = {
+        {{"SUN", "MIN"}, "Minggu"}, {{"MON", "SEN"}, "Senin"}, {{"TUE", "SEL"}, "Selasa"},
+        {{"WED", "RAB"}, "Rabu"},   {{"THU", "KAM"}, "Kamis"}, {{"FRI", "JUM"}, "Jum'at"},
+        {{"SAT", "SAB"}, "Sabtu"},
+    };
+    for (const auto& [keys, name] : names)
+        for (const char* k : keys)
+            if (first == QLatin1String(k)) {
+                HariIni = QString::fromLatin1(name);
+                return;
+            }
+}
+
+void Nama_Hari() { Nama_Hari(platform::os::clock().now().date()); }
+
+TicketTexts ticketTexts(const std::string& loket, const std::string& no, bool quickx)
+{
+    const QString category = QString::fromStdString(loket).toUpper();
+    struct Row {
+        const char* key;
+        const char* words;
+        const char* letter;
+        bool always;
+    };
+    static const Row rows[] = {
+        {"TELLER", "Teller", "A", false},
+        {"CS", "Customer Service", "B", false},
+        {"QTELLER", "Quick Teller", "C", true},
+        {"QCS", "Quick Customer Service", "D", true},
+    };
+    for (const auto& r : rows)
+        if (category == QLatin1String(r.key))
+            return {QString::fromLatin1(r.always || quickx ? r.letter : "") + format000(no),
+                    QString::fromLatin1(r.words), true};
+    // A category the layout does not know: the number alone, no words.
+    return {format000(no), QString(), false};
+}
+
+void Cetak_Antrian(const BranchHeader& runningBoard)
+{
+    QString dateText;
+    try {
+        asAppError([&] {
+            const QDate today = platform::os::clock().now().date();
+            Nama_Hari(today);
+            dateText = HariIni + regional::formatDate(today, ", DD-MMM-YYYY");
+            printLowest(dateText, runningBoard);
+        });
+    } catch (const AppError& e) {
+        if (e.number() != platform::db::kErrDamagedTable) {
+            report(e);
+            return;
+        }
+        try {
+            asAppError([&] {
+                startup::Repair_Table("tprint");
+                printLowest(dateText, runningBoard);
+            });
+        } catch (const AppError& again) {
+            // The request stays queued; the next tick tries it again.
+            std::cerr << "Display: printing a ticket failed after repairing tprint (" << again.number() << ": "
+                      << again.description() << ")\n";
+        }
+    }
+}
+
+void resetPrintingState()
+{
+    HariIni.clear();
+    printedNotDeleted.reset();
+    messageOpen = false;
+}
+
+} // namespace services

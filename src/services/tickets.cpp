@@ -1,0 +1,91 @@
+#include "services/tickets.h"
+
+#include "platform/db/db.h"
+#include "platform/os/clock.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+
+#include <cmath>
+#include <iostream>
+
+namespace services {
+
+using platform::db::AppError;
+using startup::Conn;
+
+std::int16_t Nomor_Teller = 0;
+std::int16_t Nomor_CS = 0;
+
+namespace {
+
+constexpr std::int32_t kErrOverflow = 6;
+
+std::string dateText(const QDate& d) { return d.toString("yyyy/MM/dd").toStdString(); }
+
+// Runs `body` with t_antri and tprint locked for this session and inside one
+// transaction. Other sessions' reads and writes of the two tables wait until
+// the commit, so the number looked up is still the highest when it is used.
+// (A locking read would not do: on a day without rows its gap locks let two
+// issuers deadlock.)
+template <class Body> void underTicketLock(Body body)
+{
+    if (!Conn)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    // A short metadata-lock wait: a program holding one of the tables in an
+    // open transaction must not freeze the board.
+    const std::string wait = std::to_string(startup::config().lockWaitSeconds);
+    Conn->begin();
+    try {
+        Conn->execute("SET STATEMENT lock_wait_timeout=" + wait + " FOR LOCK TABLES t_antri WRITE, tprint WRITE");
+        body();
+        Conn->commit();
+    } catch (...) {
+        try {
+            Conn->rollback();
+        } catch (const std::exception& e) {
+            std::cerr << "Display: rollback of a ticket failed: " << e.what() << '\n';
+        }
+        try {
+            Conn->execute("UNLOCK TABLES");
+        } catch (const std::exception& e) {
+            std::cerr << "Display: unlocking the ticket tables failed: " << e.what() << '\n';
+        }
+        throw;
+    }
+    Conn->execute("UNLOCK TABLES");
+}
+
+void issue(const char* loket, std::int16_t& number)
+{
+    // One "today" for the lookup and the inserts, also across midnight.
+    const QDate today = platform::os::clock().now().date();
+    underTicketLock([&] {
+        Nomor_Berikut(loket, today);
+        const std::string n = std::to_string(number);
+        Conn->execute("Insert Into t_antri (tgl, no_antri, loket, ket_cs, ket, ke) Values(?,?,?,'2','0','0')",
+                      {dateText(today), n, std::string(loket)});
+        Conn->execute("Insert Into tprint Values(?,?,?)", {n, std::string(loket), n});
+    });
+}
+
+} // namespace
+
+void Nomor_Berikut(const std::string& loket, const QDate& today)
+{
+    startup::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? ORDER BY no_antri DESC LIMIT 1",
+                      {loket, dateText(today)});
+    const bool cs = loket == "CS";
+    double next = cs ? 800 : 1;
+    if (!startup::Rs1.eof())
+        next = std::nearbyint(std::stod(startup::Rs1.text("no_antri")) + 1);
+    if (next > 32767 || next < -32768)
+        throw AppError(kErrOverflow, "Overflow");
+    (cs ? Nomor_CS : Nomor_Teller) = static_cast<std::int16_t>(next);
+}
+
+void Nomor_Berikut(const std::string& loket) { Nomor_Berikut(loket, platform::os::clock().now().date()); }
+
+void Tiket_Teller() { issue("Teller", Nomor_Teller); }
+void Tiket_CS() { issue("CS", Nomor_CS); }
+
+} // namespace services

@@ -1,0 +1,315 @@
+// The call engine on real board forms against the private server, with a
+// sound player that records what would be spoken.
+#include "boards/forms.h"
+#include "boards/shell/callengine.h"
+#include "calls/engine.h"
+#include "platform/media/soundplayer.h"
+#include "platform/os/clock.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "support/app.h"
+#include "support/boards.h"
+#include "support/doubles.h"
+#include "support/mariadb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingPlayer final : public platform::media::SoundPlayer {
+public:
+    void playSync(const std::string& path) override
+    {
+        played.push_back(path.empty() ? "(tone)" : fs::path(path).filename().string());
+        if (onPlay)
+            onPlay(played.size());
+    }
+    std::vector<std::string> played;
+    std::function<void(std::size_t)> onPlay;
+};
+
+const char* const kToday = "2026-12-17";
+
+struct CallTest : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        support::application();
+        boards::attachCallEngine(boards::forms());
+    }
+    void SetUp() override
+    {
+        support::freshDatabase();
+        startup::config().programFolder = folder.string();
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Sound");
+        for (std::string name : {"lanjut", "Nomor Antrian", "Teller", "CustomerService", "a", "b", "c", "d", "A",
+                                 "B", "C", "D", "E", "10"})
+            std::ofstream(folder / "Sound" / (name + ".wav"));
+        for (int d = 0; d <= 9; ++d)
+            std::ofstream(folder / "Sound" / (std::to_string(d) + ".wav"));
+        // A counter value of "x/" would name this folder's file outside Sound/.
+        fs::create_directories(folder / "Sound" / "x");
+        std::ofstream(folder / "Sound" / "x" / ".wav");
+        support::adminExec(std::string("INSERT INTO antrian_orq.t_history VALUES ('") + kToday + "', 0, 0, 0, 0)");
+    }
+    void TearDown() override
+    {
+        support::unloadAllForms();
+        startup::resetRunState();
+        fs::remove_all(folder);
+    }
+
+    boards::BoardForm& board(const std::string& name) { return support::loadHeld(name); }
+    void tick(boards::BoardForm& f) { f.raise("Timer1_Timer"); }
+    std::string label(boards::BoardForm& f, const std::string& name) { return f.text(name).toStdString(); }
+
+    // A row as a counter program leaves it: called ('1') or forwarded.
+    void call(const char* loket, const char* no, const char* ke, bool forwarded = false, const char* day = kToday)
+    {
+        support::adminExec(std::string("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
+                                       "VALUES ('") +
+                           day + "', " + no + ", " + loket + ", 'Nasabah', '" + (forwarded ? "0" : "1") + "', '" +
+                           (forwarded ? "1" : "2") + "', " + ke + ")");
+    }
+    std::string states(const std::string& where = "1=1")
+    {
+        auto rs = support::adminQuery("SELECT CONCAT_WS('/', no_antri, IFNULL(loket,'NULL'), ket, ket_cs) FROM "
+                                      "antrian_orq.t_antri WHERE " + where + " ORDER BY no_antri, loket");
+        std::string out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out += (out.empty() ? "" : " ") + rs.text(std::size_t{0});
+        return out;
+    }
+    std::string counts()
+    {
+        return support::adminQuery("SELECT CONCAT(cs_on, '/', teller_on) FROM antrian_orq.t_history").text(std::size_t{0});
+    }
+
+    support::Doubles doubles;
+    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
+    std::shared_ptr<platform::os::FixedClock> clock =
+        std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
+    fs::path folder = fs::temp_directory_path() / ("display-calls-" + std::to_string(getpid()));
+};
+
+using Labels = std::vector<std::pair<std::string, std::string>>;
+using Sounds = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(CallTest, OneCallIsShownOnItsFirstTickAndSpokenAndClosedOnTheNext)
+{
+    struct Case {
+        const char* name;
+        const char* form;
+        const char* loket; // SQL literal
+        const char* no;
+        const char* ke; // SQL literal
+        bool forwarded;
+        Labels shown;
+        Sounds spoken;
+        const char* statesAfter;
+        const char* countsAfter; // cs_on/teller_on
+    } cases[] = {
+        {"teller on the rate board", "TestDesign_1920_1080", "'Teller'", "5", "'2'", false,
+         {{"LblAntri", "005"}, {"LblT1", "Teller - 2"}, {"LblTeller1", "005"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "5.wav", "Teller.wav", "2.wav"}, "5/Teller/2/2", "0/1"},
+        {"CS at counter A", "TestDesign", "'CS'", "42", "'A'", false,
+         {{"LblAntri", "042"}, {"LblC1", "CS - A"}, {"LblCS1", "042"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "4.wav", "2.wav", "CustomerService.wav", "A.wav"}, "42/CS/2/2",
+         "1/0"},
+        {"QCS on a rate board", "FResolusi1024", "'QCS'", "5", "'2'", false,
+         {{"LblT1", "Teller - 2"}, {"LblTeller1", "005"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "5.wav", "Teller.wav", "2.wav"}, "5/QCS/2/2", "0/0"},
+        {"QCS on a quick board", "FQuickService", "'QCS'", "5", "'2'", false,
+         {{"LblQC", "CS - 2"}, {"LblQCS", "D005"}, {"LblAntri", "005"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "d.wav", "0.wav", "0.wav", "5.wav", "CustomerService.wav", "2.wav"},
+         "5/QCS/2/2", "0/0"},
+        {"forwarded CS on a quick board", "FQuickService_1920_1080", "'CS'", "812", "'3'", true,
+         {{"LblT1", "Teller - 3"}, {"LblTeller1", "812"}, {"LblC1", "CS - 3"}, {"LblCS1", "B812"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "b.wav", "8.wav", "1.wav", "2.wav", "Teller.wav", "3.wav"}, "812/CS/2/2",
+         "0/0"},
+        {"forwarded CS on a rate board", "TestDesign_1920_1080", "'CS'", "7", "'1'", true,
+         {{"LblT1", "Teller - 1"}, {"LblTeller1", "007"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "7.wav", "Teller.wav", "1.wav"}, "7/CS/2/2", "0/0"},
+        {"forwarded row of another category", "TestDesign", "'Teller'", "9", "'4'", true,
+         {{"LblT1", "Teller - 4"}, {"LblTeller1", "009"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "9.wav", "Teller.wav", "4.wav"}, "9/Teller/2/2", "0/0"},
+        {"four digits", "TestDesign_1920_1080", "'CS'", "1234", "'1'", false, {{"LblAntri", "1234"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "1.wav", "2.wav", "3.wav", "4.wav", "CustomerService.wav", "1.wav"},
+         "1234/CS/2/2", "1/0"},
+        {"five digits speak three", "TestDesign_1920_1080", "'Teller'", "12345", "'10'", false,
+         {{"LblAntri", "12345"}, {"LblT1", "Teller - 10"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "1.wav", "2.wav", "3.wav", "Teller.wav", "10.wav"}, "12345/Teller/2/2",
+         "0/1"},
+        {"CS box by counter", "TestDesignCS", "'CS'", "3", "'2'", false, {{"LblC2", "CS - 2"}, {"LblCS2", "003"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "3.wav", "CustomerService.wav", "2.wav"}, "3/CS/2/2",
+         "1/0"},
+        {"no counter", "TestDesign", "'Teller'", "6", "NULL", false, {{"LblT1", "Teller - "}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "6.wav", "Teller.wav", "(tone)"}, "6/Teller/2/2",
+         "0/1"},
+        {"hostile values stay values", "TestDesign_1920_1080", "'\\\\\\'OR 1#'", "8", "'x/'", false,
+         {{"LblT1", "Teller - x/"}, {"LblTeller1", "008"}},
+         {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "8.wav", "Teller.wav", "(tone)"}, "8/\\'OR 1#/2/2",
+         "0/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::adminExec("DELETE FROM antrian_orq.t_antri");
+        support::adminExec("UPDATE antrian_orq.t_history SET cs_on=0, teller_on=0");
+        // A bystander that a runaway statement would touch.
+        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) VALUES "
+                           "('2026-12-17', 900, 'Teller', 'Lain', '0', '2', '5')");
+        call(c.loket, c.no, c.ke, c.forwarded);
+        auto& f = board(c.form);
+        player->played.clear();
+
+        tick(f);
+        for (const auto& [name, text] : c.shown)
+            EXPECT_EQ(label(f, name), text) << name;
+        EXPECT_TRUE(player->played.empty());
+        EXPECT_EQ(label(f, "angka_cok"), "1");
+
+        tick(f);
+        EXPECT_EQ(player->played, c.spoken);
+        EXPECT_EQ(states("no_antri<>900"), c.statesAfter);
+        EXPECT_EQ(states("no_antri=900"), "900/Teller/0/2");
+        EXPECT_EQ(counts(), c.countsAfter);
+        EXPECT_EQ(label(f, "angka_cok"), "0");
+        boards::forms().unload(c.form);
+    }
+}
+
+TEST_F(CallTest, AnIdleTickShowsAndSpeaksNothing)
+{
+    auto& f = board("TestDesign_1920_1080");
+    f.setText("angka_cok", "1");
+    tick(f);
+    EXPECT_EQ(label(f, "angka_cok"), "0");
+    EXPECT_EQ(label(f, "LblAntri"), "000");
+    EXPECT_TRUE(player->played.empty());
+}
+
+TEST_F(CallTest, RowsWithoutACounterGoBackToWaitingOnEveryDay)
+{
+    call("'Teller'", "1", "'0'");
+    call("'Teller'", "2", "''");
+    call("'Teller'", "3", "NULL"); // NULL is no counter value to compare: left alone
+    call("'CS'", "4", "'0'", false, "2026-12-16");
+    auto& f = board("TestDesign");
+    tick(f);
+    EXPECT_EQ(states(), "1/Teller/0/2 2/Teller/0/2 3/Teller/1/2 4/CS/0/2");
+    EXPECT_EQ(label(f, "LblTeller1"), "003");
+}
+
+TEST_F(CallTest, ACallOfAnotherDayIsNeverShown)
+{
+    call("'Teller'", "5", "'2'", false, "2026-12-16");
+    auto& f = board("TestDesign");
+    tick(f);
+    tick(f);
+    EXPECT_TRUE(player->played.empty());
+    EXPECT_EQ(states(), "5/Teller/1/2");
+}
+
+TEST_F(CallTest, TheLowerNumberAndTheForwardedCallGoFirst)
+{
+    call("'Teller'", "8", "'1'");
+    call("'CS'", "3", "'B'");
+    call("'CS'", "20", "'2'", true);
+    auto& f = board("TestDesign_1920_1080");
+    std::vector<std::string> spokenNumbers;
+    for (int i = 0; i < 6; ++i) {
+        player->played.clear();
+        tick(f);
+        if (!player->played.empty())
+            spokenNumbers.push_back(label(f, "LblAntri"));
+    }
+    EXPECT_EQ(spokenNumbers, (std::vector<std::string>{"020", "003", "008"}));
+    EXPECT_EQ(states(), "3/CS/2/2 8/Teller/2/2 20/CS/2/2");
+    // The forwarded call stored no count of its own; the later CS call counts
+    // every announced CS row of the day, the forwarded one included.
+    EXPECT_EQ(counts(), "2/1");
+}
+
+TEST_F(CallTest, ALowerNumberCalledWhileSpeakingIsShownAfterwards)
+{
+    call("'Teller'", "5", "'2'");
+    auto& f = board("TestDesign");
+    tick(f);
+    player->onPlay = [&](std::size_t n) {
+        if (n == 3)
+            call("'Teller'", "4", "'3'");
+    };
+    tick(f);
+    player->onPlay = nullptr;
+    EXPECT_EQ(states(), "4/Teller/1/2 5/Teller/2/2");
+    player->played.clear();
+    tick(f);
+    EXPECT_EQ(label(f, "LblTeller1"), "004");
+    EXPECT_TRUE(player->played.empty());
+    tick(f);
+    EXPECT_EQ(player->played.size(), 7u);
+    EXPECT_EQ(states(), "4/Teller/2/2 5/Teller/2/2");
+}
+
+TEST_F(CallTest, TheLabelKeepsItsNumberInThreeDigits)
+{
+    auto& f = board("TestDesign");
+    struct Case {
+        const char* written;
+        const char* shown;
+    } cases[] = {{"5", "005"}, {"12", "012"}, {"1234", "1234"}, {"A12", "A12"}, {"", ""}, {"007", "007"}};
+    for (const auto& c : cases) {
+        f.setText("LblAntri", c.written);
+        EXPECT_EQ(label(f, "LblAntri"), c.shown) << c.written;
+    }
+}
+
+TEST_F(CallTest, AFailedCloseSpeaksTheCallAgainOnTheNextTick)
+{
+    call("'Teller'", "5", "'2'");
+    auto& f = board("TestDesign");
+    tick(f);
+    // Another program holds the row: the close waits its short lock wait and fails.
+    auto holder = support::adminConnection("antrian_orq");
+    holder->begin();
+    holder->execute("SELECT * FROM t_antri WHERE no_antri=5 FOR UPDATE");
+    tick(f);
+    EXPECT_EQ(player->played.size(), 7u);
+    EXPECT_EQ(label(f, "angka_cok"), "2");
+    holder->rollback();
+    player->played.clear();
+    tick(f);
+    EXPECT_EQ(player->played.size(), 7u);
+    EXPECT_EQ(states(), "5/Teller/2/2");
+}
+
+TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
+{
+    auto& f = board("TestDesign");
+    // A MyISAM queue table whose index file lost its index blocks: a damaged table.
+    support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
+    // Enough history that the poll reads through the index.
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) SELECT "
+                       "'2026-01-01' - INTERVAL (seq % 300) DAY, seq, 'Teller', '2', '2', '1' FROM antrian_orq.seq_1_to_5000");
+    support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
+    call("'Teller'", "5", "'2'");
+    support::adminExec("FLUSH TABLES");
+    const auto index = fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI";
+    ASSERT_GT(fs::file_size(index), 1024u);
+    fs::resize_file(index, 1024);
+    f.setTimerEnabled("Timer1", true);
+    tick(f);
+    EXPECT_TRUE(f.isControlVisible("PicError"));
+    EXPECT_FALSE(f.timerEnabled("Timer1"));
+    EXPECT_TRUE(f.timerEnabled("Timer5"));
+}

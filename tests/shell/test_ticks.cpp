@@ -1,0 +1,306 @@
+#include "shell_test.h"
+
+#include "boards/shell/callengine.h"
+#include "boards/shell/keypad.h"
+#include "boards/shell/repair.h"
+#include "platform/os/clock.h"
+#include "services/printing.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "support/doubles.h"
+#include "support/mariadb_server.h"
+#include "support/platform_doubles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Argv = std::vector<std::string>;
+using platform::os::KeypadKey;
+
+std::string rows(const std::string& sql) { return support::rows(sql); }
+
+struct ShellTest : ::testing::Test {
+    void SetUp() override
+    {
+        support::application();
+        support::freshDatabase();
+        services::resetPrintingState();
+        shelltest::resetForms();
+        boards::attachKeypad(boards::forms());
+        boards::attachRepairScreen(boards::forms());
+    }
+    void TearDown() override
+    {
+        shelltest::resetForms();
+        startup::resetRunState();
+    }
+
+    support::Doubles doubles;
+    std::shared_ptr<shelltest::HeldKeys> keys = std::make_shared<shelltest::HeldKeys>();
+    support::Installed<platform::os::Keypad> installedKeys{platform::os::setKeypad, keys};
+    std::shared_ptr<support::RecordingPointer> pointer = std::make_shared<support::RecordingPointer>();
+    support::Installed<platform::os::Pointer> installedPointer{platform::os::setPointer, pointer};
+    std::shared_ptr<platform::os::FixedClock> clock =
+        std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
+    support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
+};
+
+// ----------------------------------------------------------------- keypad
+
+TEST_F(ShellTest, EveryBoardHasItsKeypadAndPrintTicks)
+{
+    const std::pair<const char*, const char*> boards[] = {
+        {"TestDesign_1920_1080", "Timer4_Timer"}, {"TestDesign", "Timer4_Timer"},
+        {"FResolusi1024", "Timer4_Timer"},        {"FDisplayAjaNew_1920_1080", "Timer4_Timer"},
+        {"FDisplayAjaNew", "Timer4_Timer"},       {"FAntrianRes1024_768", "Timer3_Timer"},
+        {"TestDesignNoKursNew_1920_1080", "Timer4_Timer"}, {"TestDesignNoKursNew", "Timer4_Timer"},
+        {"TestDesignNoKurs1024", "Timer4_Timer"}, {"FQuickService_1920_1080", "Timer4_Timer"},
+        {"FQuickService", "Timer4_Timer"},        {"TestDesignCS", "Timer4_Timer"},
+        {"FDisplay2", "Timer3_Timer"},            {"TestDesignNoKurs", "Timer4_Timer"},
+    };
+    for (const auto& [form, keypad] : boards) {
+        SCOPED_TRACE(form);
+        const auto& h = boards::forms().handlers(form);
+        EXPECT_TRUE(h.count(keypad));
+        EXPECT_TRUE(h.count("TimerBatasan_Timer"));
+    }
+    // The timer of FResolusi1024's own count-down stays its own.
+    EXPECT_TRUE(boards::forms().handlers("FResolusi1024").count("Timer3_Timer"));
+    EXPECT_FALSE(boards::forms().handlers("FAntrianCS").count("TimerBatasan_Timer"));
+}
+
+TEST_F(ShellTest, KeypadKeysOfOneTick)
+{
+    const Argv poweroff = {"systemctl", "poweroff"};
+    const Argv reboot = {"systemctl", "reboot"};
+    struct Case {
+        std::set<KeypadKey> down;
+        const char* tnt; // t_tnt rows; "" none
+        std::vector<Argv> started;
+        const char* tickets;
+        std::vector<int> sleeps;
+        bool powerCheckRan;
+    } cases[] = {
+        {{}, "(0,0,0,0,0)", {reboot}, "", {}, true},
+        {{KeypadKey::Divide}, "(0,0,0,0,0)", {reboot}, "", {}, true},
+        {{KeypadKey::Multiply}, "(0,0,0,0,0)", {reboot}, "", {}, true},
+        {{KeypadKey::Divide, KeypadKey::Multiply}, "(0,0,0,0,0)", {poweroff, reboot}, "", {}, true},
+        {{KeypadKey::Divide, KeypadKey::Multiply}, "(1,0,0,0,0)", {poweroff, reboot}, "", {}, true},
+        {{KeypadKey::Divide, KeypadKey::Multiply}, "(7,0,0,0,0)", {poweroff, reboot}, "", {}, true},
+        {{KeypadKey::Add}, "(0,0,0,0,0)", {reboot}, "1,Teller", {1000}, true},
+        {{KeypadKey::Subtract}, "(0,0,0,0,0)", {reboot}, "800,CS", {1000}, true},
+        {{KeypadKey::Add, KeypadKey::Subtract}, "(0,0,0,0,0)", {reboot}, "800,CS;1,Teller", {1000, 1000}, true},
+        {{KeypadKey::Divide, KeypadKey::Multiply, KeypadKey::Add}, "(0,0,0,0,0)", {poweroff, reboot}, "1,Teller",
+         {1000}, true},
+        // An empty t_tnt costs the whole tick, and gets its row back.
+        {{KeypadKey::Divide, KeypadKey::Multiply, KeypadKey::Add}, "", {}, "", {}, false},
+    };
+    auto& board = shelltest::load("TestDesign");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("tnt ") + c.tnt + ", keys down " + std::to_string(c.down.size()));
+        support::adminExec("DELETE FROM antrian_orq.t_antri");
+        support::adminExec("DELETE FROM antrian_orq.tprint");
+        support::adminExec("DELETE FROM antrian_orq.t_tnt");
+        if (*c.tnt)
+            support::adminExec(std::string("INSERT INTO antrian_orq.t_tnt VALUES ") + c.tnt);
+        // A remote restart shows whether the tick reached its power-command check.
+        support::adminExec("UPDATE antrian_orq.t_shutdown SET matikan='3', ket='1'");
+        doubles.launcher->started.clear();
+        doubles.sleeper->waits.clear();
+        keys->down = c.down;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(board.raise("Timer4_Timer"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(doubles.launcher->started, c.started);
+        EXPECT_EQ(rows("SELECT no_antri, loket FROM antrian_orq.t_antri ORDER BY loket, no_antri"), c.tickets);
+        EXPECT_EQ(rows("SELECT no, loket FROM antrian_orq.tprint ORDER BY loket, no"), c.tickets);
+        EXPECT_EQ(doubles.sleeper->waits, c.sleeps);
+        EXPECT_EQ(rows("SELECT matikan FROM antrian_orq.t_shutdown"), c.powerCheckRan ? "0" : "3");
+        if (!*c.tnt) {
+            EXPECT_EQ(rows("SELECT * FROM antrian_orq.t_tnt"), "0,0,0,0,0");
+            // The next tick with the keys still down shuts down.
+            doubles.launcher->started.clear();
+            board.raise("Timer4_Timer");
+            EXPECT_EQ(doubles.launcher->started, (std::vector<Argv>{poweroff, reboot}));
+        }
+        EXPECT_TRUE(doubles.boxes->shown.empty());
+    }
+}
+
+TEST_F(ShellTest, ShutdownCommandsComeFromTheSettings)
+{
+    struct Case {
+        const char* form;
+        const char* tnt;
+        const char* shutdownSetting; // "" default
+        const char* tntSetting;
+        Argv started;
+    } cases[] = {
+        {"TestDesignCS", "1", "", "", {startup::programFolder() + "/matikan.sh"}},
+        {"TestDesignCS", "1", "", "/opt/branch/matikan.sh --now", {"/opt/branch/matikan.sh", "--now"}},
+        {"TestDesignCS", "0", "", "/opt/branch/matikan.sh", {"systemctl", "poweroff"}},
+        {"TestDesignCS", "2", "shutdown -h now", "", {"shutdown", "-h", "now"}},
+        {"TestDesign", "1", "", "/opt/branch/matikan.sh", {"systemctl", "poweroff"}},
+        {"FDisplay2", "0", "shutdown -h now", "", {"shutdown", "-h", "now"}},
+    };
+    keys->down = {KeypadKey::Divide, KeypadKey::Multiply};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " tnt " + c.tnt);
+        support::adminExec(std::string("UPDATE antrian_orq.t_tnt SET tnt=") + c.tnt);
+        support::useServerSettings();
+        if (*c.shutdownSetting)
+            startup::config().file.set("power.shutdown_command", c.shutdownSetting);
+        if (*c.tntSetting)
+            startup::config().file.set("power.tnt_shutdown_command", c.tntSetting);
+        auto& board = shelltest::load(c.form);
+        doubles.launcher->started.clear();
+        board.raise(board.variant()->keypadTimer + "_Timer");
+        EXPECT_EQ(doubles.launcher->started, std::vector<Argv>{c.started});
+    }
+}
+
+TEST_F(ShellTest, AFailedTicketCostsTheRestOfTheTick)
+{
+    support::adminExec("CREATE TRIGGER antrian_orq.tprint_refuses BEFORE INSERT ON antrian_orq.tprint FOR EACH ROW "
+                       "SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = 'print queue refuses'");
+    support::adminExec("UPDATE antrian_orq.t_shutdown SET matikan='3', ket='1'");
+    auto& board = shelltest::load("FAntrianRes1024_768");
+    keys->down = {KeypadKey::Add, KeypadKey::Subtract};
+    testing::internal::CaptureStderr();
+    board.raise("Timer3_Timer");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rows("SELECT count(*) FROM antrian_orq.t_antri"), "0");
+    EXPECT_TRUE(doubles.sleeper->waits.empty());
+    EXPECT_TRUE(doubles.launcher->started.empty());
+    EXPECT_EQ(rows("SELECT matikan FROM antrian_orq.t_shutdown"), "3");
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+    EXPECT_NE(err.find("keypad tick of FAntrianRes1024_768 failed"), std::string::npos) << err;
+}
+
+// The road of one ticket: the plus key issues it, the print tick prints it
+// with the running board's branch header.
+TEST_F(ShellTest, ThePlusKeyTicketIsPrinted)
+{
+    QTemporaryDir pdfs;
+    ASSERT_TRUE(pdfs.isValid());
+    startup::config().file.set("print.pdf_folder", pdfs.path().toStdString());
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES ('2024-03-05',6,'Teller','2')");
+    auto& board = shelltest::load("FQuickService");
+    board.setText("tt1", "Kantor Cabang Menteng");
+    board.setText("tt3", "021-3900100");
+    keys->down = {KeypadKey::Add};
+    board.raise("Timer4_Timer");
+    keys->down.clear();
+    board.raise("TimerBatasan_Timer");
+    const QStringList files = QDir(pdfs.path()).entryList({"*.pdf"});
+    ASSERT_EQ(files.size(), 1);
+    QProcess p;
+    p.start("pdftotext", {pdfs.path() + "/" + files[0], "-"});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* s : {"KANTOR CABANG MENTENG", "021-3900100", "007", "Teller", "Yang Sedang Menunggu : 0 Orang"})
+        EXPECT_TRUE(text.contains(s)) << s << " missing in\n" << text.toStdString();
+    EXPECT_EQ(rows("SELECT count(*) FROM antrian_orq.tprint"), "0");
+    // Nothing queued: the next tick prints nothing.
+    board.raise("TimerBatasan_Timer");
+    EXPECT_EQ(QDir(pdfs.path()).entryList({"*.pdf"}).size(), 1);
+}
+
+// ----------------------------------------------------------------- repair
+
+// Records, at each sleep, whether the repair timer was on.
+class TimerWatchingSleeper final : public platform::os::Sleeper {
+public:
+    void sleep(int milliseconds) override
+    {
+        waits.push_back(milliseconds);
+        if (form)
+            timerOnDuringSleep.push_back(form->timerEnabled(timer));
+    }
+    boards::BoardForm* form = nullptr;
+    std::string timer;
+    std::vector<int> waits;
+    std::vector<bool> timerOnDuringSleep;
+};
+
+TEST_F(ShellTest, TheRepairCycleInVirtualTime)
+{
+    for (const char* name : {"TestDesign", "FAntrianRes1024_768", "FDisplay2", "TestDesignNoKurs1024"}) {
+        SCOPED_TRACE(name);
+        auto& board = shelltest::load(name);
+        const std::string repairTimer = board.variant()->repairTimer;
+        const std::string keypadTimer = board.variant()->keypadTimer;
+        const std::string tick = repairTimer + "_Timer";
+        auto sleeper = std::make_shared<TimerWatchingSleeper>();
+        sleeper->form = &board;
+        sleeper->timer = repairTimer;
+        support::Installed<platform::os::Sleeper> installedSleeper{platform::os::setSleeper, sleeper};
+        support::adminExec("DELETE FROM antrian_orq.t_antri");
+        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES "
+                           "('2024-03-05',1,'Teller','0'),('2024-03-05',2,'Teller','1'),('2024-03-05',800,'CS','2')");
+        QProgressBar* bar = board.progressBar();
+        ASSERT_NE(bar, nullptr);
+
+        // Twice in one run: the second damaged table is repaired as well.
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='0'");
+            boards::enterRepairMode(board);
+            EXPECT_TRUE(board.isControlVisible("PicError"));
+            EXPECT_FALSE(board.timerEnabled("Timer1"));
+            EXPECT_TRUE(board.timerEnabled(repairTimer));
+            for (int i = 1; i <= 50; ++i)
+                board.raise(tick);
+            EXPECT_EQ(bar->value(), 50);
+            EXPECT_EQ(sleeper->waits.size(), std::size_t(round - 1));
+            EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "0");
+            board.raise(tick); // the 51st
+            EXPECT_EQ(sleeper->waits, std::vector<int>(std::size_t(round), 2000));
+            EXPECT_EQ(sleeper->timerOnDuringSleep, std::vector<bool>(std::size_t(round), false));
+            EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
+            EXPECT_TRUE(board.timerEnabled(repairTimer));
+            EXPECT_EQ(bar->value(), 51);
+            for (int i = 52; i <= 99; ++i)
+                board.raise(tick);
+            EXPECT_TRUE(board.isControlVisible("PicError"));
+            EXPECT_FALSE(board.timerEnabled("Timer1"));
+            board.raise(tick); // the 100th
+            EXPECT_EQ(bar->value(), 100);
+            EXPECT_FALSE(board.isControlVisible("PicError"));
+            EXPECT_TRUE(board.timerEnabled("Timer1"));
+            EXPECT_FALSE(board.timerEnabled(repairTimer));
+            EXPECT_TRUE(board.timerEnabled(keypadTimer));
+            EXPECT_EQ(rows("SELECT count(*) FROM antrian_orq.t_antri"), "3");
+        }
+    }
+}
+
+TEST_F(ShellTest, AFailingRepairStillEndsTheCycle)
+{
+    auto& board = shelltest::load("TestDesign");
+    support::adminExec("DROP TABLE antrian_orq.cek_error");
+    boards::enterRepairMode(board);
+    for (int i = 1; i <= 50; ++i)
+        board.raise("Timer5_Timer");
+    testing::internal::CaptureStderr();
+    board.raise("Timer5_Timer");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the repair of the queue tables failed"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_TRUE(board.timerEnabled("Timer5"));
+    EXPECT_EQ(doubles.sleeper->waits, std::vector<int>{2000}); // t_antri was repaired before the failure
+    for (int i = 52; i <= 100; ++i)
+        board.raise("Timer5_Timer");
+    EXPECT_TRUE(board.timerEnabled("Timer1"));
+    EXPECT_FALSE(board.timerEnabled("Timer5"));
+    EXPECT_FALSE(board.isControlVisible("PicError"));
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+}
+
+} // namespace
