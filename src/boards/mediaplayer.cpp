@@ -56,6 +56,12 @@ MediaPlayer::MediaPlayer(const platform::com::PropertyBag& stored, QWidget* pare
     video_ = new QVideoWidget(this);
     video_->setAspectRatioMode(stretchToFit_ ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio);
     player_->setVideoOutput(video_);
+    // The video surface is a window of its own on X11, which only a window
+    // clips. Making its container and so every widget up to the form native
+    // lets the frame that holds the player clip it; otherwise the video
+    // spills over the board around the frame.
+    for (QWidget* inner : video_->findChildren<QWidget*>())
+        inner->setAttribute(Qt::WA_NativeWindow);
     player_->setLoops(playCount_);
     player_->setPlaybackRate(std::stod(text(stored, "Rate", "1")));
     setVolume(std::stoi(text(stored, "Volume", "50")));
