@@ -64,6 +64,20 @@ std::vector<Variant> makeVariants()
     bare.layout = {957, 506};
     bare.shows = "one CS box, a logo and a line";
     all.push_back(bare);
+    // Forms that no code shows: the older board selector, the one-button
+    // repair and the notice of an up-to-date video content.
+    auto unshown = [&all](std::string form, QSize layout, std::string shows, int left) {
+        Variant r;
+        r.form = std::move(form);
+        r.family = Family::Bare;
+        r.layout = layout;
+        r.shows = std::move(shows);
+        r.leftTwips = left;
+        all.push_back(std::move(r));
+    };
+    unshown("FCekResolusi", {320, 120}, "the window's width and a resolution test caption", 0);
+    unshown("FRepair", {240, 96}, "one repair button", 0);
+    unshown("FDownload", {897, 36}, "a green running text", kWide);
     return all;
 }
 

@@ -16,7 +16,7 @@ enum class Family {
     Video,        // video, the four latest calls
     CounterGrid,  // large Teller and CS boxes, the latest number per counter
     NameLine,     // the called number in large type, boxes with name lines
-    Bare,         // FAntrianCS: a layout without code
+    Bare,         // FAntrianCS and the forms no code shows: no board behaviour
 };
 
 const char* familyName(Family family);
@@ -43,8 +43,9 @@ struct Variant {
     bool isQueueOnly() const;   // counter-grid and name-line boards
 };
 
-// All fifteen forms: the eleven selectable boards in code order, the three
-// that are never selected, then the bare FAntrianCS.
+// All eighteen forms: the eleven selectable boards in code order, the three
+// that are never selected, the bare FAntrianCS, then the three forms that no
+// code shows (FCekResolusi, FRepair, FDownload).
 const std::vector<Variant>& variants();
 const Variant* variantByCode(int code);
 const Variant* variantByForm(std::string_view form);

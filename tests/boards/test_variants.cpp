@@ -157,9 +157,29 @@ QSize windowSize(const std::string& form)
         {"TestDesignNoKursNew", {1366, 746}},   {"TestDesignNoKurs1024", {1026, 739}},
         {"FQuickService_1920_1080", {1920, 1080}}, {"FQuickService", {1366, 746}},
         {"TestDesignCS", {1366, 746}},          {"FDisplay2", {1287, 746}},    {"TestDesignNoKurs", {1366, 746}},
-        {"FAntrianCS", {957, 506}},
+        {"FAntrianCS", {957, 506}},              {"FCekResolusi", {320, 120}},  {"FRepair", {240, 96}},
+        {"FDownload", {897, 36}},
     };
     return size.at(form);
+}
+
+// The bare forms: their caption, whether they have a frame, and the controls
+// each carries (nothing else).
+struct BareForm {
+    QString caption;
+    bool framed;
+    std::set<std::string> controls;
+};
+
+const BareForm& bareForm(const std::string& form)
+{
+    static const std::map<std::string, BareForm> bare = {
+        {"FAntrianCS", {"Form1", true, {"LblC1", "LblCS1", "Image3", "Line1"}}},
+        {"FCekResolusi", {"Cek Resolusi", true, {"Label1", "Label2"}}},
+        {"FRepair", {"Repair Database", true, {"Command1"}}},
+        {"FDownload", {"Form1", false, {"AXMarquee1"}}},
+    };
+    return bare.at(form);
 }
 
 class EveryBoard : public ::testing::TestWithParam<Variant> {
@@ -177,14 +197,16 @@ TEST_P(EveryBoard, BuildsWithItsControlsArraysAndTimers)
     const Variant& v = GetParam();
     BoardForm& f = boards::forms().load(v.form);
     EXPECT_EQ(f.size(), windowSize(v.form));
-    EXPECT_EQ(f.windowTitle(), "Form1");
     if (v.family == Family::Bare) {
-        EXPECT_FALSE(f.windowFlags() & Qt::FramelessWindowHint);
-        for (const char* n : {"LblC1", "LblCS1", "Image3", "Line1"})
-            EXPECT_TRUE(f.hasControl(n)) << n;
+        const BareForm& b = bareForm(v.form);
+        EXPECT_EQ(f.windowTitle(), b.caption);
+        EXPECT_EQ(!(f.windowFlags() & Qt::FramelessWindowHint), b.framed);
+        const auto names = f.controlNames();
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), b.controls) << v.form;
         EXPECT_TRUE(f.timerNames().empty());
         return;
     }
+    EXPECT_EQ(f.windowTitle(), "Form1");
     EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(f.windowFlags() & Qt::Tool) << "no task-bar entry";
 
@@ -483,12 +505,13 @@ TEST(VariantTable, CodesNameTheElevenSelectableBoards)
             EXPECT_EQ(boards::variantByForm(it->second), v);
         }
     }
-    for (const char* never : {"TestDesignCS", "FDisplay2", "TestDesignNoKurs", "FAntrianCS"}) {
+    for (const char* never :
+         {"TestDesignCS", "FDisplay2", "TestDesignNoKurs", "FAntrianCS", "FCekResolusi", "FRepair", "FDownload"}) {
         const Variant* v = boards::variantByForm(never);
         ASSERT_NE(v, nullptr) << never;
         EXPECT_EQ(v->code, 0);
     }
-    EXPECT_EQ(boards::variants().size(), 15u);
+    EXPECT_EQ(boards::variants().size(), 18u);
     EXPECT_EQ(boards::variantByForm("Form1"), nullptr);
     EXPECT_EQ(boards::variantByCode(boards::kDefaultCode)->form, "TestDesign");
 }
@@ -517,6 +540,10 @@ TEST(VariantTable, FamiliesExitsAndOffsets)
         {"TestDesignCS", Family::Rate, {1366, 768}, {"LblBatasan", "LblJam", "LblC1", "LblCS1"}, 15615},
         {"FDisplay2", Family::NameLine, {1287, 746}, {"Image3"}, 15615},
         {"TestDesignNoKurs", Family::Video, {1366, 768}, {"LblJam"}, 20360},
+        {"FAntrianCS", Family::Bare, {957, 506}, {}, 0},
+        {"FCekResolusi", Family::Bare, {320, 120}, {}, 0},
+        {"FRepair", Family::Bare, {240, 96}, {}, 0},
+        {"FDownload", Family::Bare, {897, 36}, {}, 20360},
     };
     for (const auto& r : rows) {
         const Variant* v = boards::variantByForm(r.form);

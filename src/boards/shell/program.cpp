@@ -4,6 +4,7 @@
 #include "boards/shell/callengine.h"
 #include "boards/shell/exits.h"
 #include "boards/shell/keypad.h"
+#include "boards/shell/leftovers.h"
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
 #include "panels/clock.h"
@@ -33,6 +34,7 @@ void attachAll(Forms& forms)
     attachKeypad(forms);
     attachRepairScreen(forms);
     attachExits(forms);
+    attachLeftovers(forms);
     panels::attachClock(forms);
     panels::attachVideo(forms);
 }

@@ -1,0 +1,159 @@
+#include "boards/shell/leftovers.h"
+
+#include "boards/forms.h"
+#include "startup/backup.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "startup/selector.h"
+#include "platform/os/process.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <iostream>
+#include <limits>
+
+namespace boards {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kNoLimit = std::numeric_limits<int>::max();
+// FDownload's place on the hall monitor, in twips.
+constexpr int kDownloadLeft = 20360;
+// Set on FCekResolusi while its selector runs, so that a resize during the
+// board's show (a mode switch resizes a maximised window) does not start a
+// second selector inside the first.
+const char* const kSelecting = "CekResolusiRunning";
+
+std::int16_t toInt16(const platform::db::Value& v)
+{
+    if (!v)
+        return 0;
+    try {
+        return static_cast<std::int16_t>(std::stol(*v));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void startSettingsProgram()
+{
+    const std::string program =
+        startup::config().file.get("paths.settings_program", startup::programFolder() + "/setting");
+    if (!platform::os::launcher().startDetached({program}))
+        std::cerr << "Display: the settings program " << program << " could not be started\n";
+}
+
+void unloadOthers(Forms& forms, const std::string& shown)
+{
+    for (const auto& name : cekResolusiUnloads())
+        if (name != shown)
+            forms.unload(name);
+}
+
+void cekResolusiLoad(BoardForm& f)
+{
+    if (leadingNumber(f.text("Label1")) == 0)
+        f.setWindowState(f.windowState() | Qt::WindowMaximized);
+}
+
+void cekResolusiResize(Forms& forms, BoardForm& f)
+{
+    f.setText("Label1", QString::number(f.frameGeometry().width() * kTwipsPerPixel));
+    if (f.vars().value(kSelecting).toBool())
+        return;
+    QPointer<BoardForm> guard(&f);
+    f.vars()[kSelecting] = true;
+    try {
+        CekResolusiYUK(forms, f);
+    } catch (...) {
+        if (guard)
+            guard->vars().remove(kSelecting);
+        throw;
+    }
+    if (guard)
+        guard->vars().remove(kSelecting);
+}
+
+} // namespace
+
+const std::vector<CekResolusiBoard>& cekResolusiBoards()
+{
+    static const std::vector<CekResolusiBoard> table = {
+        {1, "TestDesign", 1366, 768, 20000, 20610},
+        {2, "FResolusi1024", 1024, 768, 1000, 1030},
+        {3, "FDisplayAjaNew", 1366, 768, 20000, kNoLimit},
+        {4, "FAntrianRes1024_768", 1024, 768, 1000, 1030},
+        {5, "TestDesignCS", 1366, 768, 20000, kNoLimit},
+        {6, "TestDesignNoKursNew", 1366, 768, 20000, kNoLimit},
+        {7, "TestDesignNoKurs1024", 1024, 768, 1000, 1030},
+        {10, "TestDesignNoKursNew_1920_1080", 1920, 1080, 28800, kNoLimit},
+    };
+    return table;
+}
+
+const CekResolusiBoard* cekResolusiBoard(int code)
+{
+    for (const auto& b : cekResolusiBoards())
+        if (b.code == code)
+            return &b;
+    return nullptr;
+}
+
+bool needsModeSwitch(const CekResolusiBoard& board, double widthTwips)
+{
+    return widthTwips < board.minTwips || widthTwips > board.maxTwips;
+}
+
+const std::vector<std::string>& cekResolusiUnloads()
+{
+    static const std::vector<std::string> list = {
+        "TestDesign",   "FResolusi1024",       "FDisplay2",           "FAntrianRes1024_768",
+        "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKurs1024", "TestDesignNoKursNew_1920_1080",
+    };
+    return list;
+}
+
+void CekResolusiYUK(Forms& forms, BoardForm& form)
+{
+    startup::Repair_Table("t_antri");
+    startup::Repair_Table("tprint");
+    startup::Exec_SQL("Update cek_error Set jmlh_error='1'");
+    startup::Exec_SQL("Update t_resolusi Set otomatis='0'");
+    form.move(-form.frameGeometry().width(), form.y());
+
+    startup::Open_Rs1("Select * From t_display");
+    if (startup::Rs1.eof()) {
+        forms.showModal("TestDesignNoKurs1024");
+    } else {
+        startup::BackUp_Database();
+        startup::Open_Rs3("Select * From t_resolusi");
+        // Read after the update above, so it is 0 whenever the row exists.
+        const std::int16_t otomatis = startup::Rs3.eof() ? 0 : toInt16(startup::Rs3.field("otomatis"));
+        const auto bungax = startup::Rs1.field("bungax");
+        const CekResolusiBoard* board = bungax ? cekResolusiBoard(toInt16(bungax)) : nullptr;
+        if (!board)
+            forms.endProgram(0);
+        if (otomatis == 1 && needsModeSwitch(*board, leadingNumber(form.text("Label1"))))
+            startup::Ubah_Resolusi(static_cast<std::int16_t>(board->width), static_cast<std::int16_t>(board->height),
+                                   32);
+        unloadOthers(forms, board->form);
+        forms.showModal(board->form);
+        unloadOthers(forms, board->form);
+    }
+
+    startSettingsProgram();
+    forms.unload("FCekResolusi");
+}
+
+void attachLeftovers(Forms& forms)
+{
+    forms.attach("FCekResolusi", "Form_Load", cekResolusiLoad);
+    forms.attach("FCekResolusi", "Form_Resize", [&forms](BoardForm& f) { cekResolusiResize(forms, f); });
+    forms.attach("FRepair", "Command1_Click", [](BoardForm&) { startup::FRepair_Command1_Click(); });
+    forms.attach("FDownload", "Form_Load",
+                 [](BoardForm& f) { f.placeTwips(kDownloadLeft, f.y() * kTwipsPerPixel); });
+}
+
+} // namespace boards

@@ -1,0 +1,41 @@
+// Forms that the program carries but never shows: FCekResolusi with the older
+// board selector, FRepair with its one repair button, and FDownload with its
+// notice of an up-to-date video content.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace boards {
+
+class BoardForm;
+class Forms;
+
+// One entry of the older selector's code table: the board t_display.bungax
+// names, the screen mode it asks for, and the window widths (in twips, as
+// FCekResolusi's Label1 records them) at which no mode switch is needed.
+struct CekResolusiBoard {
+    int code;
+    const char* form;
+    int width;
+    int height;
+    int minTwips;
+    int maxTwips;
+};
+
+const std::vector<CekResolusiBoard>& cekResolusiBoards();
+const CekResolusiBoard* cekResolusiBoard(int code);
+// True when a window of `widthTwips` lies outside the board's range.
+bool needsModeSwitch(const CekResolusiBoard& board, double widthTwips);
+// The boards the older selector unloads around its show.
+const std::vector<std::string>& cekResolusiUnloads();
+
+// The older selector: repairs, clears t_resolusi.otomatis, moves `form`
+// (FCekResolusi) off the screen, shows the board t_display names, then starts
+// the settings program and unloads FCekResolusi. A code outside its table
+// ends the program.
+void CekResolusiYUK(Forms& forms, BoardForm& form);
+
+void attachLeftovers(Forms& forms);
+
+} // namespace boards
