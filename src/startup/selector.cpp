@@ -69,13 +69,7 @@ const std::vector<BoardCode>& Kode_Display()
     return table;
 }
 
-const BoardCode* boardForCode(int code)
-{
-    for (const auto& b : Kode_Display())
-        if (b.code == code)
-            return &b;
-    return nullptr;
-}
+const BoardCode* boardForCode(int code) { return findCode(Kode_Display(), code); }
 
 std::vector<int> unloadedBefore(int code)
 {

@@ -15,6 +15,15 @@ struct BoardCode {
     int height;
 };
 
+// The row of a code table whose `code` matches, or nullptr.
+template <class Row> const Row* findCode(const std::vector<Row>& table, int code)
+{
+    for (const auto& row : table)
+        if (row.code == code)
+            return &row;
+    return nullptr;
+}
+
 // The code table of t_display.bungax.
 const std::vector<BoardCode>& Kode_Display();
 const BoardCode* boardForCode(int code);

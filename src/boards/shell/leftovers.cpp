@@ -93,13 +93,7 @@ const std::vector<CekResolusiBoard>& cekResolusiBoards()
     return table;
 }
 
-const CekResolusiBoard* cekResolusiBoard(int code)
-{
-    for (const auto& b : cekResolusiBoards())
-        if (b.code == code)
-            return &b;
-    return nullptr;
-}
+const CekResolusiBoard* cekResolusiBoard(int code) { return startup::findCode(cekResolusiBoards(), code); }
 
 bool needsModeSwitch(const CekResolusiBoard& board, double widthTwips)
 {
