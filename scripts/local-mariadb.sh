@@ -18,8 +18,12 @@ fi
 
 if ! mariadb-admin --no-defaults --socket="$SOCK" ping > /dev/null 2>&1; then
   echo "local-mariadb: starting on 127.0.0.1:$PORT, socket $SOCK"
+  # Its own temporary folder: a server clears the "#sql" files of its
+  # temporary folder at start, which must not hit another server's tables.
+  mkdir -p "$ROOT/tmp"
   mariadbd --no-defaults --user="$(id -un)" --datadir="$DATA" --socket="$SOCK" --port="$PORT" \
     --bind-address=127.0.0.1 --pid-file="$ROOT/mysqld.pid" --log-error="$ROOT/mariadb.log" \
+    --tmpdir="$ROOT/tmp" \
     > /dev/null 2>&1 &
   for _ in $(seq 1 100); do
     mariadb-admin --no-defaults --socket="$SOCK" ping > /dev/null 2>&1 && break

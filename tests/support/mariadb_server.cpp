@@ -123,6 +123,7 @@ public:
         fs::copy(templ, info_.dataDir, fs::copy_options::recursive);
         fs::remove(fs::path(info_.dataDir) / ".ready");
         info_.socket = (base_ / "mysqld.sock").string();
+        fs::create_directories(base_ / "tmp");
 
         // Our own driver registration, whatever the machine's holds.
         std::ofstream(base_ / "odbcinst.ini") << "[MariaDB Unicode]\nDriver=" << driverLibrary()
@@ -196,7 +197,11 @@ private:
                                          "--log-error=" + info_.dataDir + "/error.log",
                                          "--innodb-buffer-pool-size=32M",
                                          "--innodb-log-file-size=16M",
-                                         "--skip-log-bin"};
+                                         "--skip-log-bin",
+                                         // A server removes every "#sql" file of its temporary folder
+                                         // when it starts: servers that share /tmp delete each other's
+                                         // temporary tables.
+                                         "--tmpdir=" + (base_ / "tmp").string()};
         std::vector<char*> argv;
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
