@@ -108,7 +108,7 @@ void resetUncounted()
     // (ke, ket) index reads only those rows: most rows without a counter are
     // tickets never called, ke '0' and ket '0', and years of them pile up.
     const std::string where = " Where (ke IN ('0','') AND (ket>'0' OR ket<'0' OR ket IS NULL))"
-                              " OR (ke>'' AND ke<'0' AND (ket<>'0' OR ket IS NULL))";
+                              " OR (ke<'0' AND ke<>'' AND (ket<>'0' OR ket IS NULL))";
     if (!startup::Conn)
         throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
     if (startup::Conn->query("Select 1 From t_antri" + where + " Limit 1").eof())

@@ -79,7 +79,7 @@ struct CallTest : ::testing::Test {
     }
     std::string states(const std::string& where = "1=1")
     {
-        auto rs = support::adminQuery("SELECT CONCAT_WS('/', no_antri, IFNULL(loket,'NULL'), ket, ket_cs) FROM "
+        auto rs = support::adminQuery("SELECT CONCAT_WS('/', IFNULL(no_antri,'NULL'), IFNULL(loket,'NULL'), ket, ket_cs) FROM "
                                       "antrian_orq.t_antri WHERE " + where + " ORDER BY no_antri, loket");
         std::string out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -204,10 +204,53 @@ TEST_F(CallTest, RowsWithoutACounterGoBackToWaitingOnEveryDay)
     call("'Teller'", "2", "''");
     call("'Teller'", "3", "NULL"); // NULL is no counter value to compare: left alone
     call("'CS'", "4", "'0'", false, "2026-12-16");
+    call("'Teller'", "5", "'-1'"); // every text that sorts at or below '0'
+    call("'Teller'", "6", "'!'");
+    call("'Teller'", "7", "CHAR(9)");
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ke) VALUES "
+                       "('2026-12-17', 8, 'CS', NULL, '0'), ('2026-12-17', 9, 'CS', '2', '1')");
     auto& f = board("TestDesign");
     tick(f);
-    EXPECT_EQ(states(), "1/Teller/0/2 2/Teller/0/2 3/Teller/1/2 4/CS/0/2");
+    EXPECT_EQ(states(), "1/Teller/0/2 2/Teller/0/2 3/Teller/1/2 4/CS/0/2 5/Teller/0/2 6/Teller/0/2 7/Teller/0/2 "
+                        "8/CS/0 9/CS/2");
     EXPECT_EQ(label(f, "LblTeller1"), "003");
+}
+
+TEST_F(CallTest, TheCountsCountNamedRowsOfCsOrTellerOnly)
+{
+    // Announced earlier today: two named Teller rows, one without a name.
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) VALUES "
+                       "('2026-12-17', 1, 'Teller', 'A', '2', '2', '1'), ('2026-12-17', 2, 'Teller', 'B', '2', '2', '1'), "
+                       "('2026-12-17', 3, 'Teller', NULL, '2', '2', '1')");
+    call("'QCS'", "4", "'2'");
+    auto& f = board("FQuickService");
+    tick(f);
+    tick(f);
+    // A quick category stores the day's Teller count again, never its own.
+    EXPECT_EQ(counts(), "0/2");
+}
+
+TEST_F(CallTest, RowsWithoutANumberNeverBlockTheQueue)
+{
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) VALUES "
+                       "('2026-12-17', NULL, 'CS', 'X', '1', '1', '3'), ('2026-12-17', NULL, 'Teller', 'Y', '1', '2', '2')");
+    call("'Teller'", "6", "'2'");
+    auto& f = board("TestDesign");
+    tick(f);
+    tick(f);
+    EXPECT_EQ(player->played.size(), 7u);
+    EXPECT_EQ(states(), "NULL/CS/1/1 NULL/Teller/1/2 6/Teller/2/2");
+}
+
+TEST_F(CallTest, ACallSpokenAcrossMidnightIsClosedOnItsOwnDay)
+{
+    call("'Teller'", "5", "'2'");
+    auto& f = board("TestDesign");
+    tick(f);
+    player->onPlay = [&](std::size_t) { clock->set(QDateTime(QDate(2026, 12, 18), QTime(0, 0, 1))); };
+    tick(f);
+    EXPECT_EQ(states(), "5/Teller/2/2");
+    EXPECT_EQ(counts(), "0/1");
 }
 
 TEST_F(CallTest, ACallOfAnotherDayIsNeverShown)
@@ -286,6 +329,9 @@ TEST_F(CallTest, AFailedCloseSpeaksTheCallAgainOnTheNextTick)
     tick(f);
     EXPECT_EQ(player->played.size(), 7u);
     EXPECT_EQ(label(f, "angka_cok"), "2");
+    // Not a damaged table: the poll goes on, no repair notice.
+    EXPECT_TRUE(f.timerEnabled("Timer1"));
+    EXPECT_FALSE(f.isControlVisible("PicError"));
     holder->rollback();
     player->played.clear();
     tick(f);
