@@ -11,6 +11,7 @@
 #include "startup/module1.h"
 #include "startup/videoupdate.h"
 
+#include <climits>
 #include <iostream>
 
 namespace startup {
@@ -20,12 +21,22 @@ std::int16_t Auto_Update_Video = 0;
 
 namespace {
 
+long long leadingNumber(const std::string& text);
+
+// A setting read "as a 16-bit integer": NULL or no number counts as 0; a
+// number outside the range fails as the conversion always did (Overflow).
 std::int16_t toInt16(const platform::db::Value& v)
 {
-    if (!v)
-        return 0;
+    const long long n = v ? leadingNumber(*v) : 0;
+    if (n < INT16_MIN || n > INT16_MAX)
+        throw platform::db::AppError(6, "Overflow");
+    return static_cast<std::int16_t>(n);
+}
+
+long long leadingNumber(const std::string& text)
+{
     try {
-        return static_cast<std::int16_t>(std::stol(*v));
+        return std::stoll(text);
     } catch (const std::exception&) {
         return 0;
     }
@@ -142,7 +153,9 @@ void Pilih_Display()
         Update_Video();
 
     const auto bungax = Rs1.field("bungax");
-    const BoardCode* board = bungax ? boardForCode(toInt16(bungax)) : nullptr;
+    // Compared whole: a large code must not wrap onto a board.
+    const long long code = bungax ? leadingNumber(*bungax) : 0;
+    const BoardCode* board = code >= 1 && code <= 12 ? boardForCode(static_cast<int>(code)) : nullptr;
     if (!board)
         platform::os::terminator().endProgram(0);
 

@@ -58,19 +58,18 @@ void Update_Video()
     if (!monthly && !requested)
         return;
 
-    // One start per run, however many reasons there are; the flags change only
-    // once the script runs, so one that cannot start is tried again later.
+    // The flags are written before the script starts, so a failed write never
+    // leaves a running download unrecorded for the next check to start again;
+    // and one run starts the script once, however many reasons it has.
     const std::string script = downloadScript(Rs2.text("type_uker"));
-    if (!platform::os::launcher().startDetached({script})) {
-        say("the download script " + script + " could not be started");
-        return;
-    }
     if (monthly) {
         Exec_SQL("Update t_awalx SET stats='1'");
         Stats_Awal = 1;
     }
     if (requested)
         Exec_SQL("Update t_data SET update_orqvision='0'");
+    if (!platform::os::launcher().startDetached({script}))
+        say("the download script " + script + " could not be started; no download this time");
 }
 
 } // namespace startup

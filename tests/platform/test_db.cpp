@@ -154,6 +154,29 @@ TEST_F(DbTest, LostConnectionIsReopenedWithItsSessionSettings)
     EXPECT_EQ(c->query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
 }
 
+TEST_F(DbTest, AServerStillAwayIsTriedAgainAtEveryStatement)
+{
+    support::adminExec("DROP USER IF EXISTS 'away'@'localhost'");
+    support::adminExec("CREATE USER 'away'@'localhost' IDENTIFIED BY 'pw'");
+    support::adminExec("GRANT ALL PRIVILEGES ON dbtest.* TO 'away'@'localhost'");
+    Connection c;
+    c.open("DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + support::server().socket +
+           ";DATABASE=dbtest;UID=away;PWD=pw;OPTION=3");
+    auto own = support::adminConnection("dbtest");
+    // The connection drops and the first reopen is refused, as while a server restarts.
+    own->execute("ALTER USER 'away'@'localhost' ACCOUNT LOCK");
+    own->execute("KILL " + c.query("SELECT CONNECTION_ID()").text(std::size_t{0}));
+    EXPECT_EQ(classify(nativeOf([&] { c.begin(); })), ErrorKind::ConnectionLost);
+    EXPECT_EQ(classify(nativeOf([&] { c.execute("INSERT INTO t VALUES (1,'a',NULL)"); })), ErrorKind::Other);
+    // Back again: the next statement reopens and works, also inside a transaction.
+    own->execute("ALTER USER 'away'@'localhost' ACCOUNT UNLOCK");
+    c.begin();
+    c.execute("INSERT INTO t VALUES (2,'b',NULL)");
+    c.commit();
+    EXPECT_EQ(own->query("SELECT GROUP_CONCAT(id) FROM t").text(std::size_t{0}), "2");
+    support::adminExec("DROP USER 'away'@'localhost'");
+}
+
 TEST_F(DbTest, TableListingIsLimitedToTheNamedDatabase)
 {
     support::adminExec("DROP DATABASE IF EXISTS dbother");

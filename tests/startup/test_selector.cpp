@@ -116,7 +116,7 @@ TEST_F(SelectorTest, EveryCodeShowsItsBoardBetweenItsSweeps)
 
 TEST_F(SelectorTest, ACodeThatNamesNoBoardEndsTheProgramAfterBackupAndReads)
 {
-    for (const char* code : {"7", "0", "13", "NULL", "-1"}) {
+    for (const char* code : {"7", "0", "13", "NULL", "-1", "65538"}) {
         SCOPED_TRACE(code);
         screens->calls.clear();
         doubles.launcher->started.clear();
@@ -173,6 +173,8 @@ TEST_F(SelectorTest, TheMorningFlagAndTheVideoCheckFollowTheClock)
         {"2026-12-03 13:00:00", "0", "0", "0", false}, // switch off: the row stays 0
         {"2026-12-10 09:00:00", "0", "1", "1", true},
         {"2026-12-11 09:00:00", "0", "1", "1", false},
+        {"2026-12-11 12:59:59", "0", "1", "1", false}, // the morning flag alone
+        {"2026-12-11 13:00:00", "0", "1", "0", false},
         {"2026-12-11 14:00:00", "0", "1", "0", false},
         {"2026-12-05 09:00:00", "1", "1", "1", false},
     };
@@ -190,6 +192,19 @@ TEST_F(SelectorTest, TheMorningFlagAndTheVideoCheckFollowTheClock)
         bool downloaded = std::find(started.begin(), started.end(), "ftpmikro.sh") != started.end();
         EXPECT_EQ(downloaded, c.videoUpdate);
     }
+}
+
+TEST_F(SelectorTest, ASwitchValueBeyondSixteenBitsFailsAsItsConversionDoes)
+{
+    support::adminExec("UPDATE antrian_orq.t_resolusi SET otomatis=65537");
+    try {
+        startup::Pilih_Display();
+        FAIL() << "the conversion should have failed";
+    } catch (const platform::db::AppError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+    EXPECT_TRUE(modes->changes.empty());
+    EXPECT_TRUE(screens->calls.empty());
 }
 
 TEST_F(SelectorTest, MissingAwalxRowKeepsTheEarlierStats)

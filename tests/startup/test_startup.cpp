@@ -184,6 +184,21 @@ TEST_F(StartupTest, FiveSlotsHoldTheirOwnQueries)
     EXPECT_EQ(startup::Rs1.text("bungax"), "2");
 }
 
+TEST_F(StartupTest, ATableTheSelectorMissesIsRepairedAndTheWholeStartRunsAgain)
+{
+    ASSERT_EQ(startup::Main(), 0);
+    // Still 25 tables, so no schema step: the selector's read is what fails.
+    support::adminExec("CREATE TABLE antrian_orq.extra (x Integer)");
+    support::adminExec("DROP TABLE antrian_orq.t_autoupdate");
+    support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error=0");
+    EXPECT_EQ(startAgain(), 0);
+    EXPECT_EQ(texts(doubles.boxes->shown), std::vector<std::string>{"Tabel Sudah Dibuat\r\nTerima Kasih"});
+    // 2 s, then the retry after 1 s; the table repair keeps the flag, so 2 s again.
+    EXPECT_EQ(doubles.sleeper->waits, (std::vector<int>{2000, 1000, 2000}));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM antrian_orq.t_autoupdate"), "1");
+    EXPECT_EQ(one("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
+}
+
 TEST_F(StartupTest, ARemovedDatabaseIsMadeAgainAndRetriedAtOnce)
 {
     ASSERT_EQ(startup::Main(), 0);

@@ -103,14 +103,26 @@ TEST_F(VideoUpdateTest, MissingRowsMeanNoDownloadAndNoFailure)
     }
 }
 
-TEST_F(VideoUpdateTest, AScriptThatCannotStartLeavesTheFlagsForALaterTry)
+TEST_F(VideoUpdateTest, AScriptThatCannotStartIsNoDownloadAndNoFailure)
 {
     doubles.launcher->canStart = false;
     support::adminExec("UPDATE antrian_orq.t_data SET update_orqvision=1");
-    startup::Update_Video();
-    EXPECT_EQ(one("SELECT stats FROM antrian_orq.t_awalx"), "0");
-    EXPECT_EQ(one("SELECT update_orqvision FROM antrian_orq.t_data"), "1");
-    EXPECT_EQ(startup::Stats_Awal, 0);
+    EXPECT_NO_THROW(startup::Update_Video());
+    EXPECT_EQ(doubles.launcher->started.size(), 1u);
+    EXPECT_EQ(one("SELECT stats FROM antrian_orq.t_awalx"), "1");
+    EXPECT_EQ(one("SELECT update_orqvision FROM antrian_orq.t_data"), "0");
+}
+
+TEST_F(VideoUpdateTest, AFlagThatCannotBeWrittenStartsNoScript)
+{
+    // Another program holds t_awalx: the flag write fails after the short lock
+    // wait, and the script must not run unrecorded.
+    auto holder = support::adminConnection("antrian_orq");
+    holder->begin();
+    holder->execute("SELECT * FROM t_awalx FOR UPDATE");
+    EXPECT_THROW(startup::Update_Video(), platform::db::DbError);
+    EXPECT_TRUE(doubles.launcher->started.empty());
+    holder->rollback();
 }
 
 TEST_F(VideoUpdateTest, TheSwitchGatesThePeriodicCheck)

@@ -198,6 +198,7 @@ struct Connection::Impl {
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
     bool inTx = false;
+    bool reopenWanted = false; // the server went away: open again at the next call
     std::string connectionString;
     std::vector<std::string> sessionInit;
 
@@ -217,6 +218,7 @@ struct Connection::Impl {
         }
         connected = true;
         inTx = false;
+        reopenWanted = false;
         for (const auto& s : sessionInit)
             run(s, {});
     }
@@ -224,8 +226,11 @@ struct Connection::Impl {
     void disconnect()
     {
         if (dbc != SQL_NULL_HDBC) {
-            if (connected)
+            if (connected) {
+                if (inTx)
+                    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
                 SQLDisconnect(dbc);
+            }
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         }
         dbc = SQL_NULL_HDBC;
@@ -233,17 +238,32 @@ struct Connection::Impl {
         inTx = false;
     }
 
-    // A statement that failed because the server went away: reopen so the next
-    // statement works, but never resend this one (the server may have run it).
-    [[noreturn]] void failStatement(SQLHSTMT st)
+    // Opens again a connection that the server dropped; while the server is
+    // still away this fails with the server's own error, and the next call
+    // tries again.
+    void ensureOpen()
     {
-        auto d = diagnose(SQL_HANDLE_STMT, st);
+        if (connected)
+            return;
+        if (!reopenWanted)
+            throw AppError(3704, "Operation is not allowed when the object is closed.");
+        connect();
+    }
+
+    // A call that failed: when the server went away, reopen so the next
+    // statement works, but never resend this one (the server may have run
+    // it). Runs after the failed statement's handle is freed.
+    [[noreturn]] void failed(const Diagnostic& d)
+    {
         if (classify(d.native) == ErrorKind::ConnectionLost) {
             disconnect();
+            reopenWanted = true;
             try {
                 connect();
             } catch (const DbError& e) {
-                std::cerr << "Display: reconnect after a lost connection failed: " << e.description() << '\n';
+                std::cerr << "Display: reopening the database connection failed (tried again at the next "
+                             "statement): "
+                          << e.description() << '\n';
             }
         }
         throw DbError(d.native, d.state, d.text);
@@ -251,25 +271,31 @@ struct Connection::Impl {
 
     template <typename Body> auto withStatement(const std::string& sql, const Params& params, Body body)
     {
-        if (!connected)
-            throw AppError(3704, "Operation is not allowed when the object is closed.");
-        Statement st(dbc);
-        std::vector<SQLLEN> lengths(params.size());
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            const auto& p = params[i];
-            lengths[i] = p ? static_cast<SQLLEN>(p->size()) : SQL_NULL_DATA;
-            SQLULEN colSize = p ? std::max<SQLULEN>(p->size(), 1) : 1;
-            auto* ptr = p ? const_cast<char*>(p->data()) : nullptr;
-            SQLRETURN rc = SQLBindParameter(st.h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                                            SQL_VARCHAR, colSize, 0, ptr, p ? lengths[i] : 0, &lengths[i]);
-            if (!SQL_SUCCEEDED(rc))
-                fail(SQL_HANDLE_STMT, st.h);
+        ensureOpen();
+        Diagnostic failure;
+        {
+            Statement st(dbc);
+            std::vector<SQLLEN> lengths(params.size());
+            bool ok = true;
+            for (std::size_t i = 0; ok && i < params.size(); ++i) {
+                const auto& p = params[i];
+                lengths[i] = p ? static_cast<SQLLEN>(p->size()) : SQL_NULL_DATA;
+                SQLULEN colSize = p ? std::max<SQLULEN>(p->size(), 1) : 1;
+                auto* ptr = p ? const_cast<char*>(p->data()) : nullptr;
+                ok = SQL_SUCCEEDED(SQLBindParameter(st.h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                                    SQL_C_CHAR, SQL_VARCHAR, colSize, 0, ptr, p ? lengths[i] : 0,
+                                                    &lengths[i]));
+            }
+            if (ok) {
+                auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str()));
+                SQLRETURN rc = SQLExecDirect(st.h, text, SQL_NTS);
+                ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+            }
+            if (ok)
+                return body(st.h);
+            failure = diagnose(SQL_HANDLE_STMT, st.h);
         }
-        auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str()));
-        SQLRETURN rc = SQLExecDirect(st.h, text, SQL_NTS);
-        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-            failStatement(st.h);
-        return body(st.h);
+        failed(failure);
     }
 
     void run(const std::string& sql, const Params& params)
@@ -282,7 +308,8 @@ struct Connection::Impl {
         SQLRETURN rc = SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
                                          reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
                                          SQL_IS_UINTEGER);
-        check(rc, SQL_HANDLE_DBC, dbc);
+        if (!SQL_SUCCEEDED(rc))
+            failed(diagnose(SQL_HANDLE_DBC, dbc));
     }
 };
 
@@ -308,7 +335,11 @@ void Connection::open(const std::string& connectionString)
     d_->connect();
 }
 
-void Connection::close() { d_->disconnect(); }
+void Connection::close()
+{
+    d_->disconnect();
+    d_->reopenWanted = false;
+}
 bool Connection::isOpen() const { return d_->connected; }
 bool Connection::inTransaction() const { return d_->inTx; }
 
@@ -332,21 +363,22 @@ Recordset Connection::query(const std::string& sql, const Params& params)
 
 Recordset Connection::tables(const std::string& catalog, const std::string& type)
 {
-    if (!d_->connected)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
-    Statement st(d_->dbc);
-    auto* cat = reinterpret_cast<SQLCHAR*>(const_cast<char*>(catalog.c_str()));
-    auto* typ = reinterpret_cast<SQLCHAR*>(const_cast<char*>(type.c_str()));
-    SQLRETURN rc = SQLTables(st.h, cat, SQL_NTS, nullptr, 0, nullptr, 0, typ, SQL_NTS);
-    if (!SQL_SUCCEEDED(rc))
-        d_->failStatement(st.h);
-    return fetchAll(st.h);
+    d_->ensureOpen();
+    Diagnostic failure;
+    {
+        Statement st(d_->dbc);
+        auto* cat = reinterpret_cast<SQLCHAR*>(const_cast<char*>(catalog.c_str()));
+        auto* typ = reinterpret_cast<SQLCHAR*>(const_cast<char*>(type.c_str()));
+        if (SQL_SUCCEEDED(SQLTables(st.h, cat, SQL_NTS, nullptr, 0, nullptr, 0, typ, SQL_NTS)))
+            return fetchAll(st.h);
+        failure = diagnose(SQL_HANDLE_STMT, st.h);
+    }
+    d_->failed(failure);
 }
 
 void Connection::begin()
 {
-    if (!d_->connected)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    d_->ensureOpen();
     d_->setAutocommit(false);
     d_->inTx = true;
 }
@@ -356,10 +388,8 @@ void Connection::commit()
     if (!d_->connected)
         throw AppError(3704, "Operation is not allowed when the object is closed.");
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT);
-    if (!SQL_SUCCEEDED(rc)) {
-        auto d = diagnose(SQL_HANDLE_DBC, d_->dbc);
-        throw DbError(d.native, d.state, d.text);
-    }
+    if (!SQL_SUCCEEDED(rc))
+        d_->failed(diagnose(SQL_HANDLE_DBC, d_->dbc));
     d_->inTx = false;
     d_->setAutocommit(true);
 }

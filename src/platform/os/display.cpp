@@ -42,6 +42,8 @@ RROutput primaryOutput(Display* dpy, Window root, XRRScreenResources* res)
     return 0;
 }
 
+int xErrors = 0;
+
 class XrandrModes final : public DisplayModes {
 public:
     std::vector<DisplayMode> modes() override
@@ -79,6 +81,13 @@ public:
         Display* dpy = openDisplay();
         if (!dpy)
             return ModeFailed;
+        // An X error here (a size the screen cannot take) is a failed switch,
+        // not the end of the program, which is Xlib's default.
+        xErrors = 0;
+        auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+            ++xErrors;
+            return 0;
+        });
         int result = ModeFailed;
         Window root = DefaultRootWindow(dpy);
         if (hasRandr(dpy)) {
@@ -105,8 +114,9 @@ public:
             }
         }
         XSync(dpy, False);
+        XSetErrorHandler(previous);
         XCloseDisplay(dpy);
-        return result;
+        return xErrors ? ModeFailed : result;
     }
 };
 
