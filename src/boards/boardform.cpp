@@ -48,9 +48,9 @@ QPixmap loadPicture(const QString& folder, const QString& file, const std::strin
 
 } // namespace
 
-BoardForm::BoardForm(FormSpec spec, const Handlers* handlers, const QString& pictureFolder,
+BoardForm::BoardForm(FormSpec formSpec, const Handlers* handlers, const QString& pictureFolder,
                      const std::string& controlFolder)
-    : QWidget(nullptr), spec_(std::move(spec)), variant_(variantByForm(spec_.name)), handlers_(handlers)
+    : QWidget(nullptr), spec_(std::move(formSpec)), variant_(variantByForm(spec_.name)), handlers_(handlers)
 {
     setObjectName(QString::fromStdString(spec_.name));
     if (spec_.sizable)
@@ -282,7 +282,7 @@ const ControlSpec* BoardForm::controlSpec(const std::string& name, int index) co
 {
     const auto it = controls_.find({name, index});
     if (it != controls_.end())
-        return it->second.spec;
+        return it->second.row;
     if (index < 0)
         for (const auto& c : spec_.controls)
             if (c.kind == Kind::Timer && c.name == name)

@@ -45,12 +45,12 @@ public:
     // handlers attached later take effect.
     // Embedded controls are created through the control registry in
     // `controlFolder` (empty: beside the program).
-    BoardForm(FormSpec spec, const Handlers* handlers, const QString& pictureFolder,
+    BoardForm(FormSpec formSpec, const Handlers* handlers, const QString& pictureFolder,
               const std::string& controlFolder = "");
     ~BoardForm() override;
 
     const std::string& formName() const { return spec_.name; }
-    const FormSpec& spec() const { return spec_; }
+    const FormSpec& formSpec() const { return spec_; }
     const Variant* variant() const { return variant_; }
 
     // --- controls -----------------------------------------------------
@@ -148,7 +148,7 @@ protected:
 
 private:
     struct Entry {
-        const ControlSpec* spec = nullptr;
+        const ControlSpec* row = nullptr;
         QWidget* widget = nullptr;
     };
     using Key = std::pair<std::string, int>;

@@ -140,10 +140,10 @@ BoardForm& Forms::load(const std::string& form)
         return *f;
     if (!variantByForm(form))
         throw BoardError("no board form named " + form);
-    FormSpec spec = readLayout(layoutPath(form));
-    if (spec.name != form)
-        throw LayoutError(layoutPath(form).toStdString() + ": the layout is of form " + spec.name);
-    auto* f = new BoardForm(std::move(spec), &handlers_[form], layoutFolder_ + "/pictures", controlFolder_);
+    FormSpec formSpec = readLayout(layoutPath(form));
+    if (formSpec.name != form)
+        throw LayoutError(layoutPath(form).toStdString() + ": the layout is of form " + formSpec.name);
+    auto* f = new BoardForm(std::move(formSpec), &handlers_[form], layoutFolder_ + "/pictures", controlFolder_);
     QObject::connect(f, &BoardForm::closeRequested, f, [this, form] { unload(form); });
     // Loaded from here on, so that Form_Load and what it calls find it.
     loaded_[form] = f;

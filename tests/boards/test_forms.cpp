@@ -399,7 +399,7 @@ TEST(LeadingNumber, ReadsTheNumberATextStartsWith)
 
 TEST(LayoutReader, ReadsKeysQuotedTextsArraysAndContainers)
 {
-    const auto spec = boards::parseLayout(
+    const auto formSpec = boards::parseLayout(
         "# a board\n"
         "form Demo client=200x100 stored=150x80 layout=1920x1080 back=#8080FF\n"
         "picture Box at=10,10,100,50 back=#000000 hidden\n"
@@ -409,12 +409,12 @@ TEST(LayoutReader, ReadsKeysQuotedTextsArraysAndContainers)
         "timer Timer1 interval=1000 on\n"
         "timer Timer5 interval=100 off\n",
         "demo");
-    EXPECT_EQ(spec.name, "Demo");
-    EXPECT_EQ(spec.client, QSize(200, 100));
-    EXPECT_EQ(spec.stored, QSize(150, 80));
-    EXPECT_EQ(spec.layout, QSize(1920, 1080));
-    ASSERT_EQ(spec.controls.size(), 5u);
-    const auto* cell = spec.find("Cell", 2);
+    EXPECT_EQ(formSpec.name, "Demo");
+    EXPECT_EQ(formSpec.client, QSize(200, 100));
+    EXPECT_EQ(formSpec.stored, QSize(150, 80));
+    EXPECT_EQ(formSpec.layout, QSize(1920, 1080));
+    ASSERT_EQ(formSpec.controls.size(), 5u);
+    const auto* cell = formSpec.find("Cell", 2);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text, "say \"hi\" ");
     EXPECT_EQ(cell->parent, "Box");
@@ -423,12 +423,12 @@ TEST(LayoutReader, ReadsKeysQuotedTextsArraysAndContainers)
     EXPECT_TRUE(cell->bold);
     EXPECT_EQ(cell->align, "right");
     EXPECT_EQ(cell->tag, "0");
-    EXPECT_FALSE(spec.find("Box")->visible);
-    EXPECT_EQ(spec.find("AXMarquee2")->properties.at("Text"), "x y");
-    EXPECT_EQ(spec.find("AXMarquee2")->properties.at("ForeColor"), "2");
-    EXPECT_TRUE(spec.find("Timer1")->enabled);
-    EXPECT_FALSE(spec.find("Timer5")->enabled);
-    EXPECT_EQ(spec.find("Timer5")->interval, 100);
+    EXPECT_FALSE(formSpec.find("Box")->visible);
+    EXPECT_EQ(formSpec.find("AXMarquee2")->properties.at("Text"), "x y");
+    EXPECT_EQ(formSpec.find("AXMarquee2")->properties.at("ForeColor"), "2");
+    EXPECT_TRUE(formSpec.find("Timer1")->enabled);
+    EXPECT_FALSE(formSpec.find("Timer5")->enabled);
+    EXPECT_EQ(formSpec.find("Timer5")->interval, 100);
 }
 
 TEST(LayoutReader, RefusesWhatItDoesNotUnderstandNamingTheLine)
