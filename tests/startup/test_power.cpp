@@ -30,16 +30,7 @@ struct PowerTest : ::testing::Test {
             support::adminExec("INSERT INTO antrian_orq.t_shutdown VALUES " + values);
     }
     // Runs the watcher; true when it ended the program.
-    bool check()
-    {
-        try {
-            startup::Cek_Shutdown();
-            return false;
-        } catch (const ProgramEnded& e) {
-            EXPECT_EQ(e.exitCode, 0);
-            return true;
-        }
-    }
+    bool check() { return support::endsProgram(startup::Cek_Shutdown); }
 
     support::Doubles doubles;
     std::shared_ptr<support::RecordingScreens> screens = std::make_shared<support::RecordingScreens>();

@@ -40,16 +40,7 @@ struct SelectorTest : ::testing::Test {
         return out;
     }
     // Runs the selector; true when it ended the program.
-    bool select()
-    {
-        try {
-            startup::Pilih_Display();
-            return false;
-        } catch (const ProgramEnded& e) {
-            EXPECT_EQ(e.exitCode, 0);
-            return true;
-        }
-    }
+    bool select() { return support::endsProgram(startup::Pilih_Display); }
 
     support::Doubles doubles;
     std::shared_ptr<support::RecordingScreens> screens = std::make_shared<support::RecordingScreens>();

@@ -6,6 +6,8 @@
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,5 +100,22 @@ private:
     Setter set_;
     std::shared_ptr<Interface> old_;
 };
+
+} // namespace support
+
+namespace support {
+
+// Runs `run`; true when it ended the program, whose exit code must then be
+// `expectedCode`.
+template <class Run> bool endsProgram(Run&& run, int expectedCode = 0)
+{
+    try {
+        run();
+        return false;
+    } catch (const ProgramEnded& e) {
+        EXPECT_EQ(e.exitCode, expectedCode);
+        return true;
+    }
+}
 
 } // namespace support
