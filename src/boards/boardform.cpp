@@ -455,36 +455,23 @@ std::vector<std::string> BoardForm::timerNames() const
     return timerOrder_;
 }
 
-bool BoardForm::timerEnabled(const std::string& name) const
+platform::ui::Timer& BoardForm::timerOrThrow(const std::string& name) const
 {
     auto* t = timer(name);
     if (!t)
         throw BoardError(spec_.name + " has no timer " + name);
-    return t->isEnabled();
+    return *t;
 }
 
-void BoardForm::setTimerEnabled(const std::string& name, bool enabled)
-{
-    auto* t = timer(name);
-    if (!t)
-        throw BoardError(spec_.name + " has no timer " + name);
-    t->setEnabled(enabled);
-}
+bool BoardForm::timerEnabled(const std::string& name) const { return timerOrThrow(name).isEnabled(); }
 
-int BoardForm::timerInterval(const std::string& name) const
-{
-    auto* t = timer(name);
-    if (!t)
-        throw BoardError(spec_.name + " has no timer " + name);
-    return t->interval();
-}
+void BoardForm::setTimerEnabled(const std::string& name, bool enabled) { timerOrThrow(name).setEnabled(enabled); }
+
+int BoardForm::timerInterval(const std::string& name) const { return timerOrThrow(name).interval(); }
 
 void BoardForm::setTimerInterval(const std::string& name, int milliseconds)
 {
-    auto* t = timer(name);
-    if (!t)
-        throw BoardError(spec_.name + " has no timer " + name);
-    t->setInterval(milliseconds);
+    timerOrThrow(name).setInterval(milliseconds);
 }
 
 void BoardForm::releaseTimers()

@@ -159,6 +159,8 @@ private:
     void createTimer(const ControlSpec& c);
     void applyCommon(const ControlSpec& c, QWidget* w, QWidget* parent);
     QObject* object(const std::string& name, int index) const;
+    // The timer or BoardError.
+    platform::ui::Timer& timerOrThrow(const std::string& name) const;
     QWidget* containerOf(const ControlSpec& c) const;
     QPoint originOf(QWidget* container) const;
 

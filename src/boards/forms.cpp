@@ -1,5 +1,7 @@
 #include "boards/forms.h"
 
+#include "platform/val.h"
+
 #include "platform/os/os.h"
 
 #include <QCoreApplication>
@@ -31,32 +33,7 @@ void resolusiTimer3Timer(BoardForm& f)
 
 } // namespace
 
-double leadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    QString number;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        number += text[i++];
-    bool point = false;
-    bool digits = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-            digits = true;
-        } else if (c == '.' && !point) {
-            number += c;
-            point = true;
-        } else if (c == ' ') {
-            continue; // the original skips blanks inside a number
-        } else {
-            break;
-        }
-    }
-    return digits ? number.toDouble() : 0.0;
-}
+double leadingNumber(const QString& text) { return platform::val(text.toStdString()); }
 
 Forms::Forms() : layoutFolder_(QString::fromStdString(platform::os::executableFolder()) + "/layouts")
 {

@@ -4,6 +4,7 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "platform/os/os.h"
+#include "platform/val.h"
 #include "startup/config.h"
 #include "startup/module1.h"
 
@@ -126,22 +127,7 @@ const CallDescriptor* callDescriptorFor(const std::string& form)
     return nullptr;
 }
 
-long long leadingNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        if (value > 99999999999999LL)
-            break;
-        value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
+long long leadingNumber(const std::string& text) { return static_cast<long long>(platform::val(text)); }
 
 std::string format000(const std::string& text)
 {

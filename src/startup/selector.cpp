@@ -5,6 +5,7 @@
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
+#include "platform/val.h"
 #include "startup/backup.h"
 #include "startup/boardscreens.h"
 #include "startup/config.h"
@@ -21,25 +22,14 @@ std::int16_t Auto_Update_Video = 0;
 
 namespace {
 
-long long leadingNumber(const std::string& text);
-
 // A setting read "as a 16-bit integer": NULL or no number counts as 0; a
 // number outside the range fails as the conversion always did (Overflow).
 std::int16_t toInt16(const platform::db::Value& v)
 {
-    const long long n = v ? leadingNumber(*v) : 0;
+    const double n = v ? platform::val(*v) : 0;
     if (n < INT16_MIN || n > INT16_MAX)
         throw platform::db::AppError(6, "Overflow");
     return static_cast<std::int16_t>(n);
-}
-
-long long leadingNumber(const std::string& text)
-{
-    try {
-        return std::stoll(text);
-    } catch (const std::exception&) {
-        return 0;
-    }
 }
 
 void showBoard(const BoardCode& board, bool switchMode)
@@ -154,7 +144,7 @@ void Pilih_Display()
 
     const auto bungax = Rs1.field("bungax");
     // Compared whole: a large code must not wrap onto a board.
-    const long long code = bungax ? leadingNumber(*bungax) : 0;
+    const double code = bungax ? platform::val(*bungax) : 0;
     const BoardCode* board = code >= 1 && code <= 12 ? boardForCode(static_cast<int>(code)) : nullptr;
     if (!board)
         platform::os::terminator().endProgram(0);
