@@ -179,7 +179,9 @@ QWidget* BoardForm::createWidget(const ControlSpec& c, QWidget* parent, const QS
             auto control = platform::com::createControl("Marquee.AXMarquee", parent, controlFolder);
             if (!control || !control->widget())
                 throw platform::com::ControlError("the control gave no widget");
-            control->readProperties(c.properties);
+            // A stored value the control cannot use costs that property only.
+            for (const std::string& problem : control->readProperties(c.properties))
+                std::cerr << "Display: " << spec_.name << "." << c.name << ": " << problem << '\n';
             QWidget* w = control->widget();
             if (w->parentWidget() != parent)
                 w->setParent(parent);

@@ -70,24 +70,37 @@ void AXMarquee::InitProperties()
     m_ForeColor = Red;
 }
 
-void AXMarquee::ReadProperties(const PropertyBag& bag)
+std::vector<std::string> AXMarquee::ReadProperties(const PropertyBag& bag)
 {
-    // Convert everything first, so a damaged bag changes nothing.
-    const std::string* v = findKey(bag, "ScrollMode");
-    const std::int32_t scrollMode = v ? toInt32("ScrollMode", *v) : R_to_L;
-    v = findKey(bag, "Text");
-    const std::string text = v ? *v : std::string(DefaultText);
-    v = findKey(bag, "Scrolling");
-    const bool scrolling = v ? toBoolean("Scrolling", *v) : false;
-    v = findKey(bag, "ForeColor");
-    const std::int32_t foreColor = v ? toInt32("ForeColor", *v) : Red;
+    // A stored value that does not convert costs only its own property, which
+    // keeps its default; the others are read as stored.
+    std::vector<std::string> unusable;
+    auto read = [&](const char* key, auto convert, auto fallback) {
+        const std::string* v = findKey(bag, key);
+        if (!v)
+            return fallback;
+        try {
+            return convert(key, *v);
+        } catch (const ControlError& e) {
+            unusable.push_back(std::string(e.what()) + "; the default is used");
+            return fallback;
+        }
+    };
+    const std::int32_t scrollMode = read("ScrollMode", toInt32, std::int32_t{R_to_L});
+    const std::string* storedText = findKey(bag, "Text");
+    const std::string text = storedText ? *storedText : std::string(DefaultText);
+    const bool scrolling = read("Scrolling", toBoolean, false);
+    const std::int32_t foreColor = read("ForeColor", toInt32, std::int32_t{Red});
 
-    // Each through its put, in this order: while scrolling is still off the
-    // first two only store; the Scrolling put then draws and starts the timer.
+    // Each through its put, in this order, into an instance that is not
+    // scrolling yet (whatever a new instance's defaults said): the first two
+    // only store; the Scrolling put then draws and starts the timer.
+    m_Scrolling = false;
     setScrollMode(scrollMode);
     setText(text);
     setScrolling(scrolling);
     setForeColor(foreColor);
+    return unusable;
 }
 
 PropertyBag AXMarquee::WriteProperties() const
@@ -113,9 +126,10 @@ void AXMarquee::Resize(int surfaceWidth)
     }
     ViewWidth_ = width - width % charTable().ColWidth;
     ClearDisplay();
-    // A left-to-right pass ends when its window reaches the right-most LED
-    // column; if the view shrank past the window that can no longer happen.
-    if (m_ScrollMode != R_to_L && !Restart_ && ScrollState_.DestX + charTable().ColWidth > ViewWidth_)
+    // A left-to-right pass ends when its window lands on the right-most LED
+    // column (DestX + 5 = VW), one column further each tick. A window already
+    // on or past that column would step beyond it and never end the pass.
+    if (m_ScrollMode != R_to_L && !Restart_ && ScrollState_.DestX + charTable().ColWidth >= ViewWidth_)
         Restart_ = true;
 }
 

@@ -54,7 +54,9 @@ public:
 
     // Lifecycle.
     void InitProperties();
-    void ReadProperties(const platform::com::PropertyBag& bag);
+    // Returns a line for each stored value that does not convert; that
+    // property keeps its default, the others are read.
+    std::vector<std::string> ReadProperties(const platform::com::PropertyBag& bag);
     platform::com::PropertyBag WriteProperties() const;
     void Resize(int surfaceWidth);
 

@@ -22,12 +22,17 @@ std::string lowered(std::string s)
 
 class MarqueeControl final : public platform::com::Control {
 public:
-    explicit MarqueeControl(QWidget* parent) : widget_(new MarqueeWidget(parent)) {}
+    // A new instance placed in its host: its initial properties (scrolling
+    // on), so that it scrolls from its first property put.
+    explicit MarqueeControl(QWidget* parent) : widget_(new MarqueeWidget(parent)) { widget_->control().InitProperties(); }
     ~MarqueeControl() override { delete widget_.data(); }
 
     QWidget* widget() override { return widget_.data(); }
 
-    void readProperties(const platform::com::PropertyBag& bag) override { control().ReadProperties(bag); }
+    std::vector<std::string> readProperties(const platform::com::PropertyBag& bag) override
+    {
+        return control().ReadProperties(bag);
+    }
     platform::com::PropertyBag writeProperties() const override { return control().WriteProperties(); }
 
     // Late binding by name, as the board puts Text; names match in any case.

@@ -12,6 +12,9 @@ MarqueeWidget::MarqueeWidget(QWidget* parent) : QWidget(parent), control_(this)
     // The buffer covers every pixel: nothing to erase before painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A child, so that the host and its tests can see it by name.
+    tAni_.setParent(this);
+    tAni_.setObjectName("tAni");
     tAni_.setInterval(ScrollInterval);
     tAni_.setTimerType(Qt::PreciseTimer);
     connect(&tAni_, &QTimer::timeout, this, &MarqueeWidget::tick);

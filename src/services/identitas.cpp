@@ -129,15 +129,15 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
 {
     try {
         startup::Open_Rs1("Select * From t_data");
-        std::string name, address, phone;
+        platform::db::Value name, address, phone;
         if (!startup::Rs1.eof()) {
-            name = startup::Rs1.text("uker");
-            address = startup::Rs1.text("almt");
-            phone = startup::Rs1.text("tlp");
+            name = startup::Rs1.field("uker");
+            address = startup::Rs1.field("almt");
+            phone = startup::Rs1.field("tlp");
         }
-        form.setText("tt1", QString::fromStdString(name));
-        form.setText("tt2", QString::fromStdString(address));
-        form.setText("tt3", QString::fromStdString(phone));
+        form.setText("tt1", QString::fromStdString(name.value_or(std::string())));
+        form.setText("tt2", QString::fromStdString(address.value_or(std::string())));
+        form.setText("tt3", QString::fromStdString(phone.value_or(std::string())));
 
         Load_Text();
         if (withJingle)
@@ -148,9 +148,15 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
             throw boards::BoardError(form.formName() + ": the marquee AXMarquee2 is not there");
         marquee->setProperty("Text", marqueeMessage(form.text("tt1").toStdString(), Teks_Berjalan));
 
+        // A value that is not set (NULL) shows as empty and is written back
+        // unset: a board start changes only the long branch name.
+        auto storedBack = [](const platform::db::Value& read, std::string shown) {
+            return read ? platform::db::Value(std::move(shown)) : platform::db::Value();
+        };
         startup::Exec_SQL("Update t_data Set uker=?, almt=?, tlp=?",
-                          {shortBranchName(form.text("tt1").toStdString()), form.text("tt2").toStdString(),
-                           form.text("tt3").toStdString()});
+                          {storedBack(name, shortBranchName(form.text("tt1").toStdString())),
+                           storedBack(address, form.text("tt2").toStdString()),
+                           storedBack(phone, form.text("tt3").toStdString())});
     } catch (const std::exception& e) {
         std::cerr << "Display: " << form.formName() << " Load_Identitas: " << e.what() << '\n';
     }

@@ -4,6 +4,7 @@
 #include "qtapp.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <dlfcn.h>
@@ -46,6 +47,44 @@ TEST(ControlLoader, CreatesTheMarqueeByIdentifier)
 
     // Identifiers match in any case, like the original registry's.
     EXPECT_TRUE(createControl("marquee.axmarquee", nullptr));
+}
+
+TEST(ControlLoader, ANewInstanceHasItsInitialPropertiesAndScrollsFromItsFirstPut)
+{
+    marqueetest::ensureApp();
+    QWidget form;
+    std::unique_ptr<Control> c = createControl("Marquee.AXMarquee", &form);
+    ASSERT_TRUE(c);
+    const auto* tAni = c->widget()->findChild<QTimer*>("tAni");
+    ASSERT_NE(tAni, nullptr);
+    EXPECT_EQ(c->property("Scrolling"), "True");
+    EXPECT_EQ(c->property("ForeColor"), "0");
+    EXPECT_EQ(c->property("ScrollMode"), "0");
+    EXPECT_FALSE(tAni->isActive()) << "a new instance waits for its first put";
+    c->setProperty("Text", "Antrian");
+    EXPECT_TRUE(tAni->isActive());
+
+    // Stored properties replace the initial ones: no stored Scrolling is off.
+    std::unique_ptr<Control> stored = createControl("Marquee.AXMarquee", &form);
+    EXPECT_TRUE(stored->readProperties({{"Text", "Antrian"}}).empty());
+    EXPECT_EQ(stored->property("Scrolling"), "False");
+    stored->setProperty("Text", "Lagi");
+    EXPECT_FALSE(stored->widget()->findChild<QTimer*>("tAni")->isActive());
+}
+
+TEST(ControlLoader, OneDamagedStoredValueIsReportedAndTheRestIsRead)
+{
+    marqueetest::ensureApp();
+    QWidget form;
+    std::unique_ptr<Control> c = createControl("Marquee.AXMarquee", &form);
+    const std::vector<std::string> problems =
+        c->readProperties({{"Text", "Selamat datang"}, {"Scrolling", "True"}, {"ForeColor", "Biru"}});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("\"ForeColor\""), std::string::npos) << problems[0];
+    EXPECT_EQ(c->property("Text"), "Selamat datang");
+    EXPECT_EQ(c->property("Scrolling"), "True");
+    EXPECT_EQ(c->property("ForeColor"), "0");
+    EXPECT_TRUE(c->widget()->findChild<QTimer*>("tAni")->isActive());
 }
 
 TEST(ControlLoader, ControlOutlivingItsFormReportsInsteadOfCrashing)

@@ -191,25 +191,36 @@ TEST(MarqueePersistence, RoundTripWritesOnlyValuesOtherThanTheDefaults)
     }
 }
 
-TEST(MarqueePersistence, ValuesThatDoNotConvertAreReportedAndChangeNothing)
+TEST(MarqueePersistence, AValueThatDoesNotConvertIsReportedAndCostsOnlyItsOwnProperty)
 {
-    const PropertyBag bad[] = {
-        {{"ForeColor", "Blue"}},
-        {{"ScrollMode", "1.5"}},
-        {{"Scrolling", "yes"}, {"Text", "x"}},
-        {{"ForeColor", "4294967296"}},
+    // A layout edited by hand: one damaged value among good ones.
+    const struct {
+        PropertyBag bag;
+        const char* badKey;
+        std::int32_t foreColor;
+        std::int32_t scrollMode;
+        bool scrolling;
+    } cases[] = {
+        {{{"Text", "Halo"}, {"Scrolling", "True"}, {"ForeColor", "Blue"}}, "ForeColor", Red, R_to_L, true},
+        {{{"Text", "Halo"}, {"Scrolling", "True"}, {"ForeColor", "2"}, {"ScrollMode", "1.5"}}, "ScrollMode", 2, R_to_L, true},
+        {{{"Text", "Halo"}, {"Scrolling", "yes"}, {"ForeColor", "2"}}, "Scrolling", 2, R_to_L, false},
+        {{{"Text", "Halo"}, {"Scrolling", "True"}, {"ForeColor", "4294967296"}, {"ScrollMode", "1"}}, "ForeColor", Red,
+         L_to_R, true},
     };
-    for (const PropertyBag& bag : bad) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badKey);
         AXMarquee m;
-        try {
-            m.ReadProperties(bag);
-            ADD_FAILURE() << "accepted " << bag.begin()->first;
-        } catch (const ControlError& e) {
-            EXPECT_NE(std::string(e.what()).find('"' + bag.begin()->first + '"'), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(m.Text(), DefaultText);
-        EXPECT_FALSE(m.tAniEnabled());
+        const std::vector<std::string> problems = m.ReadProperties(c.bag);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(std::string("\"") + c.badKey + '"'), std::string::npos) << problems[0];
+        EXPECT_EQ(m.Text(), "Halo");
+        EXPECT_EQ(m.ForeColor(), c.foreColor);
+        EXPECT_EQ(m.ScrollMode(), c.scrollMode);
+        EXPECT_EQ(m.Scrolling(), c.scrolling);
+        EXPECT_EQ(m.tAniEnabled(), c.scrolling);
     }
+    AXMarquee good;
+    EXPECT_TRUE(good.ReadProperties({{"Text", "Halo"}, {"ForeColor", "2"}}).empty());
 }
 
 TEST(MarqueePersistence, ANewInstanceScrollsOnlyAfterAPut)

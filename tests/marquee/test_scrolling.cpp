@@ -133,6 +133,7 @@ TEST(ScrollingText, ResizeClearsAndKeepsThePassUnlessALeftToRightPassCouldNotEnd
         {R_to_L, 30, 700, false},
         {L_to_R, 60, 700, false},
         {L_to_R, 60, 250, true}, // the message already stands past x = 245
+        {L_to_R, 60, 265, true}, // its window stands on the new right-most column, x = 260
         {L_to_R, 60, 400, false},
     };
     for (const Case& c : cases) {

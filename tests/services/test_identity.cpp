@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -203,4 +205,51 @@ TEST_F(IdentityTest, FDisplayAjaNewRunsTheIdentityWithoutTheJingle)
     services::Load_Identitas(f, false);
     EXPECT_EQ(count("t_jingle"), 0);
     EXPECT_NE(marquee(f).find("SELAMAT DATANG DI "), std::string::npos);
+}
+
+TEST_F(IdentityTest, UnsetIdentityValuesStayUnset)
+{
+    support::adminExec("UPDATE antrian_orq.t_data SET uker=NULL, almt='Jl. Raya 1', tlp=NULL");
+    auto& f = board("TestDesignNoKursNew");
+    services::Load_Identitas(f, true);
+    EXPECT_EQ(f.text("tt1").toStdString(), "");
+    EXPECT_EQ(f.text("tt3").toStdString(), "");
+    EXPECT_EQ(one("SELECT CONCAT_WS('|', uker IS NULL, almt, tlp IS NULL) FROM antrian_orq.t_data"), "1|Jl. Raya 1|1");
+
+    support::adminExec("UPDATE antrian_orq.t_data SET uker='ORQ KANTOR CABANG PEMBANTU Dago', almt=NULL, tlp=''");
+    services::Load_Identitas(f, true);
+    EXPECT_EQ(one("SELECT CONCAT_WS('|', uker, almt IS NULL, tlp = '') FROM antrian_orq.t_data"), "ORQ KCP Dago|1|1");
+}
+
+TEST_F(IdentityTest, ADamagedMarqueeValueInTheLayoutKeepsTheMarqueeAndTheStoreBack)
+{
+    // The board's layout edited by hand: its marquee's colour is a word.
+    const QString dir = QDir::tempPath() + "/identity-layout-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
+    const QString original = boards::forms().layoutFolder();
+    QFile in(original + "/TestDesignNoKursNew.layout");
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(in.readAll());
+    ASSERT_TRUE(text.contains("Scrolling=True ForeColor=2"));
+    text.replace("Scrolling=True ForeColor=2", "Scrolling=True ForeColor=Biru");
+    QFile out(dir + "/TestDesignNoKursNew.layout");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    QFile::link(original + "/pictures", dir + "/pictures");
+    boards::forms().setLayoutFolder(dir);
+
+    support::adminExec("UPDATE antrian_orq.t_data SET uker='ORQ KANTOR CABANG PEMBANTU Lembang'");
+    testing::internal::CaptureStderr();
+    auto& f = board("TestDesignNoKursNew");
+    services::Load_Identitas(f, true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    boards::forms().setLayoutFolder(original);
+    QDir(dir).removeRecursively();
+
+    EXPECT_NE(err.find("TestDesignNoKursNew.AXMarquee2: Marquee property \"ForeColor\""), std::string::npos) << err;
+    ASSERT_NE(f.marquee("AXMarquee2"), nullptr);
+    EXPECT_EQ(f.marquee("AXMarquee2")->property("Scrolling"), "True");
+    EXPECT_EQ(marquee(f).rfind("SELAMAT DATANG DI ORQ KANTOR CABANG PEMBANTU LEMBANG, ", 0), 0u);
+    EXPECT_EQ(one("SELECT uker FROM antrian_orq.t_data"), "ORQ KCP Lembang");
 }

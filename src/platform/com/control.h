@@ -8,26 +8,31 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class QWidget;
 
 namespace platform::com {
 
 // Raised to the interface version whenever Control changes shape.
-inline constexpr int kControlInterfaceVersion = 1;
+inline constexpr int kControlInterfaceVersion = 2;
 
 // The stored properties of a control in its form's design data: key -> text.
 using PropertyBag = std::map<std::string, std::string>;
 
-// What the board sees of an embedded control.
+// What the board sees of an embedded control. A control comes from its
+// factory as a new instance with its initial properties; a host that keeps
+// stored properties for it reads them in with readProperties.
 class Control {
 public:
     virtual ~Control() = default;
     // The widget to place in the form; owned by the control object.
     virtual QWidget* widget() = 0;
     // Reads the stored properties, each through its property setter, keys
-    // missing from the bag taking the control's defaults.
-    virtual void readProperties(const PropertyBag& bag) = 0;
+    // missing from the bag taking the control's defaults. A stored value that
+    // does not convert costs only its own property, which takes its default;
+    // one line for each such value comes back for the host to report.
+    virtual std::vector<std::string> readProperties(const PropertyBag& bag) = 0;
     // The properties to store; values equal to their defaults are left out.
     virtual PropertyBag writeProperties() const = 0;
     // Late-bound property access by name ("Text", "Scrolling", ...). Unknown
