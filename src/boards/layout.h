@@ -2,7 +2,7 @@
 // lists the window and every control in stacking order, bottom first.
 //
 //   # comment
-//   form TestDesign client=1366x746 layout=1366x768 caption="Form1" back=#000000
+//   form TestDesign client=1366x768 stored=1366x746 layout=1366x768 caption="Form1" back=#000000
 //   image background at=0,0,1369,768 picture=background.png stretch
 //   label LblC1 at=224,576,305,65 text="CS - 1" font=Sylfaen pt=39.75 bold color=#FFFF00 align=center
 //   label Nominal(0) at=912,224,353,49 in=backgroudx(0) ...
@@ -78,7 +78,9 @@ struct ControlSpec {
 struct FormSpec {
     std::string name;
     QString caption = "Form1";
-    QSize client;          // the window's client size in this port
+    QSize client;          // the window's client size in this port: on full-screen
+                           // boards the whole layout, whose bottom rows the
+                           // stored size would cut
     QSize stored;          // the client size the original layout stores
     QSize layout;          // the screen the layout is drawn for
     bool sizable = false;

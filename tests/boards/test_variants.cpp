@@ -151,12 +151,12 @@ QRect noticeAt(const std::string& form)
 QSize windowSize(const std::string& form)
 {
     static const std::map<std::string, QSize> size = {
-        {"TestDesign_1920_1080", {1920, 1080}}, {"TestDesign", {1366, 746}},    {"FResolusi1024", {1026, 739}},
-        {"FDisplayAjaNew_1920_1080", {1920, 1080}}, {"FDisplayAjaNew", {1366, 746}},
-        {"FAntrianRes1024_768", {1024, 746}},   {"TestDesignNoKursNew_1920_1080", {1920, 1080}},
-        {"TestDesignNoKursNew", {1366, 746}},   {"TestDesignNoKurs1024", {1026, 739}},
-        {"FQuickService_1920_1080", {1920, 1080}}, {"FQuickService", {1366, 746}},
-        {"TestDesignCS", {1366, 746}},          {"FDisplay2", {1287, 746}},    {"TestDesignNoKurs", {1366, 746}},
+        {"TestDesign_1920_1080", {1920, 1080}}, {"TestDesign", {1366, 768}},    {"FResolusi1024", {1024, 768}},
+        {"FDisplayAjaNew_1920_1080", {1920, 1080}}, {"FDisplayAjaNew", {1366, 768}},
+        {"FAntrianRes1024_768", {1024, 768}},   {"TestDesignNoKursNew_1920_1080", {1920, 1080}},
+        {"TestDesignNoKursNew", {1366, 768}},   {"TestDesignNoKurs1024", {1024, 768}},
+        {"FQuickService_1920_1080", {1920, 1080}}, {"FQuickService", {1366, 768}},
+        {"TestDesignCS", {1366, 768}},          {"FDisplay2", {1287, 746}},    {"TestDesignNoKurs", {1366, 768}},
         {"FAntrianCS", {957, 506}},              {"FCekResolusi", {320, 120}},  {"FRepair", {240, 96}},
         {"FDownload", {897, 36}},
     };
@@ -341,6 +341,23 @@ TEST_P(EveryBoard, EmbedsItsMarqueeWithItsStoredProperties)
     EXPECT_EQ(m->property("ForeColor"), "2");
     EXPECT_EQ(m->property("ScrollMode"), "0");
     EXPECT_FALSE(m->property("Text").empty());
+}
+
+TEST_P(EveryBoard, ItsWindowHoldsEveryTextOfItsLayout)
+{
+    // The clock, the date, the waiting count and the running text sit in the
+    // bottom rows of the full-screen layouts: the window must not cut them.
+    const Variant& v = GetParam();
+    if (v.layout.height() != 768 && v.layout.height() != 1080)
+        GTEST_SKIP() << "not drawn for a whole screen (FDisplay2, never shown, and the bare forms)";
+    BoardForm& f = boards::forms().load(v.form);
+    for (const boards::ControlSpec& c : f.formSpec().controls) {
+        if (!c.visible || (c.kind != boards::Kind::Label && c.kind != boards::Kind::TextBox &&
+                            c.kind != boards::Kind::Marquee))
+            continue;
+        const QRect g = f.windowGeometry(c.name, c.index);
+        EXPECT_LE(g.bottom() + 1, f.height()) << v.form << " cuts " << c.name << " at its bottom";
+    }
 }
 
 TEST_P(EveryBoard, VideoBoardsCarryAPlayerWithItsStoredSettingsClippedByItsFrame)
