@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Videos and the logo belong to each installation. When the program folder
 # has none, this puts a small generated video and logo there so that a new
-# board shows something: Video/contoh.avi, image/Copy of logo.png and
-# image/logo.png. Files already there are left alone.
+# board shows something: Video/contoh.avi, image/Copy of logo.png,
+# image/logo.png and the ticket's image/logo_tiket.png. Files already there
+# are left alone.
 set -euo pipefail
 folder="${1:?usage: sample-media.sh <program folder>}"
 mkdir -p "$folder/Video" "$folder/image"
@@ -19,13 +20,17 @@ fi
 
 logo() {
   [ -e "$1" ] && return 0
-  gst-launch-1.0 -q videotestsrc num-buffers=1 pattern=smpte75 \
-    ! video/x-raw,width=160,height=80 ! pngenc ! filesink location="$1"
+  gst-launch-1.0 -q videotestsrc num-buffers=1 pattern="${3:-smpte75}" \
+    ! video/x-raw,width="${2%x*}",height="${2#*x}" ! pngenc ! filesink location="$1"
 }
 # The boards look for the folder and the names without regard to case.
 if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/copy of logo.png' -print -quit)" ]; then
-  logo "$folder/image/Copy of logo.png"
+  logo "$folder/image/Copy of logo.png" 160x80
 fi
 if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/logo.png' -print -quit)" ]; then
-  logo "$folder/image/logo.png"
+  logo "$folder/image/logo.png" 160x80
+fi
+# The ticket's logo: a square in grey, as a receipt printer prints it.
+if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/logo_tiket.png' -print -quit)" ]; then
+  logo "$folder/image/logo_tiket.png" 96x96 circular
 fi

@@ -8,12 +8,23 @@ SOUND="$PROGRAM_FOLDER/Sound"
 if [ -d "$SOUND" ] && [ -n "$(ls -A "$SOUND" 2>/dev/null)" ]; then
   exit 0
 fi
-if ! command -v espeak-ng > /dev/null; then
-  echo "sample-sounds: espeak-ng is not installed; no sounds generated" >&2
-  exit 0
-fi
+for tool in espeak-ng sox; do
+  if ! command -v "$tool" > /dev/null; then
+    echo "sample-sounds: $tool is not installed; no sounds generated" >&2
+    exit 0
+  fi
+done
 mkdir -p "$SOUND"
-say() { espeak-ng -v id -s 150 -w "$SOUND/$1.wav" "$2"; }
+raw="$(mktemp --suffix=.wav)"
+trap 'rm -f "$raw"' EXIT
+# A call is seven or eight of these files played back to back, and the board
+# does nothing else meanwhile: brisk speech with the silence before and after
+# each file cut away (espeak-ng writes digital silence there) keeps a call to
+# about 4 s.
+say() {
+  espeak-ng -v id -s 180 -w "$raw" "$2"
+  sox "$raw" "$SOUND/$1.wav" silence 1 0.005 0.1% reverse silence 1 0.005 0.1% reverse
+}
 say "lanjut" "Perhatian"
 say "Nomor Antrian" "Nomor antrian"
 digits=(nol satu dua tiga empat lima enam tujuh delapan sembilan)

@@ -15,7 +15,7 @@ PACKAGES=(
   unixodbc-dev odbc-mariadb mariadb-server mariadb-client
   libx11-dev libxrandr-dev xvfb xauth
   fonts-liberation poppler-utils
-  espeak-ng imagemagick
+  espeak-ng sox imagemagick
   libgtest-dev
 )
 

@@ -43,6 +43,8 @@ std::optional<PrintedRequest> printedNotDeleted;
 // While the print error message is open, further failures are not stacked
 // on top of it.
 bool messageOpen = false;
+// The ticket logo that could not be read, said once and not at every ticket.
+std::string missingLogoReported;
 
 QString upper(const platform::db::Value& v) { return QString::fromStdString(v.value_or(std::string())).toUpper(); }
 
@@ -71,7 +73,12 @@ bool notZero(const platform::db::Value& v)
 QImage ticketLogo()
 {
     const std::string path = printSetting("print.logo", startup::programFolder() + "/image/logo_tiket.png");
-    return QImage(QString::fromStdString(path));
+    QImage logo(QString::fromStdString(path));
+    if (logo.isNull() && missingLogoReported != path) {
+        std::cerr << "Display: ticket logo \"" << path << "\" cannot be read; tickets print without a logo\n";
+        missingLogoReported = path;
+    }
+    return logo;
 }
 
 // One attempt of printing the lowest request: steps 2 to 11.
@@ -323,6 +330,7 @@ void resetPrintingState()
     HariIni.clear();
     printedNotDeleted.reset();
     messageOpen = false;
+    missingLogoReported.clear();
 }
 
 } // namespace services

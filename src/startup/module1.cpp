@@ -154,7 +154,10 @@ std::string failureMessage(const std::string& prefix, const AppError& e)
 
 void reportUnhandled(const AppError& e)
 {
-    std::cerr << "Display: unhandled error " << e.number() << ": " << e.description() << '\n';
+    // The journal keeps the report once: beside a box on the screen, or as
+    // the box itself when messages go to standard error.
+    if (!platform::ui::messageBoxes().writesToStandardError())
+        std::cerr << "Display: unhandled error " << e.number() << ": " << e.description() << '\n';
     platform::ui::messageBoxes().show("Run-time error '" + std::to_string(e.number()) + "':\r\n\r\n" + e.description(),
                                       platform::ui::kApplicationTitle, Icon::Critical);
     platform::os::terminator().endProgram(1);

@@ -461,6 +461,82 @@ TEST(LayoutReader, RefusesWhatItDoesNotUnderstandNamingTheLine)
     EXPECT_THROW(boards::readLayout("/nonexistent/Demo.layout"), boards::LayoutError);
 }
 
+// Numbers too wide for their boxes on the quick-service board: four digits
+// with the category letter in the call boxes, rates of 100 or more in the
+// 89-px rate column. They shrink to fit on one line; other texts do not.
+TEST_F(Forms, ANumberWiderThanItsLabelShrinksToFitOnOneLine)
+{
+    BoardForm& f = forms().load("FQuickService");
+    const struct {
+        const char* label;
+        int index;
+        const char* text;
+        bool shrinks;
+    } cases[] = {
+        {"LblQCS", -1, "A1000", true},     {"LblQTeller", -1, "B1234", true}, {"LblCS1", -1, "007", false},
+        {"Persen", 0, "1234,50", true},    {"Persen", 1, "100,0", true},      {"Persen", 2, "2.75", false},
+        {"LblBeli", 0, "11.685,00", false}, {"LblT1", -1, "Teller-1 Teller-2 Teller-3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.text);
+        auto* l = f.controlAs<platform::ui::Label>(c.label, c.index);
+        ASSERT_NE(l, nullptr);
+        const QFont design = l->font();
+        f.setText(c.label, c.index, c.text);
+        const QFont shown = l->shownFont();
+        EXPECT_EQ(l->font(), design) << "the label keeps its own font";
+        if (c.shrinks) {
+            EXPECT_GT(QFontMetrics(design).horizontalAdvance(c.text), l->contentsRect().width()) << "fixture: too wide";
+            EXPECT_LT(shown.pixelSize(), design.pixelSize());
+            EXPECT_LE(QFontMetrics(shown).horizontalAdvance(c.text), l->contentsRect().width());
+            // The largest size that fits, not just any smaller one.
+            QFont larger = shown;
+            larger.setPixelSize(shown.pixelSize() + 2);
+            EXPECT_GT(QFontMetrics(larger).horizontalAdvance(c.text), l->contentsRect().width());
+            EXPECT_EQ(shown.family(), design.family());
+            EXPECT_EQ(shown.bold(), design.bold());
+        } else {
+            EXPECT_EQ(shown, design);
+        }
+    }
+}
+
+// What is drawn: a rate of 1234,50 in the rate column's font and size stands
+// on one row, whole; the same label without the rule breaks it in two.
+TEST_F(Forms, AShrunkNumberIsDrawnOnOneRowInsideItsLabel)
+{
+    BoardForm& f = forms().load("FQuickService");
+    const QWidget& persen = f.at("Persen", 0);
+    platform::ui::Label l;
+    l.setFont(persen.font());
+    l.resize(persen.size());
+    l.setWordWrap(true);
+    l.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette pal = l.palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l.setPalette(pal);
+    l.setAutoFillBackground(true);
+    l.setText("1234,50");
+
+    const QImage img = l.grab().toImage();
+    int top = img.height(), bottom = -1, left = img.width(), right = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) > 96) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, 0) << "nothing drawn";
+    EXPECT_LE(bottom - top + 1, QFontMetrics(l.shownFont()).height()) << "one row";
+    // All of it on that row: its ink spans about its advance (not "1." alone).
+    EXPECT_GE((right - left + 1) * 10, QFontMetrics(l.shownFont()).horizontalAdvance("1234,50") * 8);
+    EXPECT_GT(left, 0) << "not cut at the left";
+    EXPECT_LT(right, img.width() - 1) << "not cut at the right";
+}
+
 TEST_F(Forms, ALayoutOfAnotherFormIsRefused)
 {
     // The folder holds the real layouts; a copy under a wrong name is refused.

@@ -192,6 +192,21 @@ TEST_F(PrintTest, EachRequestPrintsItsTicket)
     }
 }
 
+TEST_F(PrintTest, WithoutItsLogoATicketPrintsAndSaysSoOnce)
+{
+    const std::string missing = pdfs.path().toStdString() + "/no-logo.png";
+    startup::config().file.set("print.logo", missing);
+    testing::internal::CaptureStderr();
+    queueRequests("(1,'Teller',1),(2,'Teller',2)");
+    tick();
+    tick();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(newPdfs().size(), 2u);
+    const std::string line = "Display: ticket logo \"" + missing + "\" cannot be read; tickets print without a logo\n";
+    ASSERT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "said once: " << err;
+}
+
 TEST_F(PrintTest, AnEmptyQueuePrintsNothing)
 {
     queueRequests("");

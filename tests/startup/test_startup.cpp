@@ -211,3 +211,35 @@ TEST_F(StartupTest, ARemovedDatabaseIsMadeAgainAndRetriedAtOnce)
     EXPECT_EQ(doubles.sleeper->waits, (std::vector<int>{2000, 1000, 1000}));
     EXPECT_EQ(tableCount(), 25);
 }
+
+namespace {
+
+// The program's own message boxes, which write to standard error here (no
+// screen) as on a board run with DISPLAY_MESSAGES=stderr.
+TEST(UnhandledError, IsReportedOnceWhenMessagesGoToStandardError)
+{
+    support::Installed<platform::os::Terminator> ending{platform::os::setTerminator,
+                                                        std::make_shared<support::ThrowingTerminator>()};
+    ASSERT_TRUE(platform::ui::messageBoxes().writesToStandardError());
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(startup::reportUnhandled(platform::db::AppError(5, "Invalid procedure call or argument")),
+                 ProgramEnded);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const auto first = err.find("Invalid procedure call or argument");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("Invalid procedure call or argument", first + 1), std::string::npos) << err;
+    EXPECT_NE(err.find("Run-time error '5'"), std::string::npos) << err;
+}
+
+TEST(UnhandledError, BesideABoxOnTheScreenItAlsoGoesToStandardError)
+{
+    support::Doubles doubles; // boxes that an operator closes, as on a screen
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(startup::reportUnhandled(platform::db::AppError(5, "Invalid procedure call or argument")),
+                 ProgramEnded);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Display: unhandled error 5: Invalid procedure call or argument"), std::string::npos) << err;
+    ASSERT_EQ(doubles.boxes->shown.size(), 1u);
+}
+
+} // namespace

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QVariant>
 
 #include <algorithm>
@@ -25,7 +27,70 @@ void setTag(QObject* object, const QString& text)
         object->setProperty(kTagProperty, text);
 }
 
+namespace {
+
+// One word that reads as a number: a queue number with its category letter,
+// an amount or rate with its separators, a time.
+bool isNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[A-Za-z]?[+-]?[0-9][0-9.,:/%]*$"));
+    return number.match(text).hasMatch();
+}
+
+QFont withSize(QFont font, double size, bool inPixels)
+{
+    if (inPixels)
+        font.setPixelSize(std::max(1, static_cast<int>(size)));
+    else
+        font.setPointSizeF(std::max(1.0, size));
+    return font;
+}
+
+} // namespace
+
 Label::Label(QWidget* parent) : QLabel(parent) {}
+
+QFont Label::shownFont() const
+{
+    const QFont own = font();
+    const QString t = text();
+    const int room = contentsRect().width() - 2 * margin();
+    if (room <= 0 || !isNumber(t))
+        return own;
+    const int needed = QFontMetrics(own).horizontalAdvance(t);
+    if (needed <= room)
+        return own;
+    // Scale by the ratio of widths, then step down where hinting still
+    // leaves it a pixel too wide.
+    const bool inPixels = own.pixelSize() > 0;
+    const double size = inPixels ? own.pixelSize() : own.pointSizeF();
+    const double step = inPixels ? 1.0 : 0.5;
+    double fitted = std::floor(size * room / needed);
+    QFont f = withSize(own, fitted, inPixels);
+    while (fitted > 1 && QFontMetrics(f).horizontalAdvance(t) > room) {
+        fitted -= step;
+        f = withSize(own, fitted, inPixels);
+    }
+    return f;
+}
+
+void Label::paintEvent(QPaintEvent* event)
+{
+    const QFont shown = shownFont();
+    if (shown == font()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(shown);
+    QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    // A top-aligned number stays centred on the row its full size would take.
+    if (align & Qt::AlignTop)
+        r.translate(0, (QFontMetrics(font()).height() - QFontMetrics(shown).height()) / 2);
+    style()->drawItemText(&painter, r, static_cast<int>(align) | Qt::TextSingleLine, palette(), isEnabled(), text(),
+                          foregroundRole());
+}
 
 void Label::setCaption(const QString& text)
 {

@@ -22,15 +22,24 @@ QString tag(const QObject* object);
 void setTag(QObject* object, const QString& text);
 
 // A label whose changed() fires only when setCaption() really changes the text.
+// A number ("A1000", "1.234,50", "07:00") wider than the label is drawn on one
+// line in a smaller size of the label's font, so that it fits instead of being
+// cut or broken over two rows; every other text keeps the font and wraps.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
     QString caption() const { return text(); }
     void setCaption(const QString& text);
+    // The font the caption is drawn in: font(), or the smaller size that a
+    // number too wide for the label takes.
+    QFont shownFont() const;
 
 signals:
     void changed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A single-line text box with the same change rule as Label.

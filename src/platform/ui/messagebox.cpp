@@ -14,12 +14,7 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     void show(const std::string& text, const std::string& title, Icon icon) override
     {
-        // Without a screen nobody could ever close the box: the text goes to
-        // standard error and the board goes on.
-        // DISPLAY_MESSAGES=stderr does the same for a board on a screen that
-        // nobody watches (a virtual X server).
-        const auto platform = QGuiApplication::platformName();
-        if (!qApp || platform == "offscreen" || platform == "minimal" || qgetenv("DISPLAY_MESSAGES") == "stderr") {
+        if (writesToStandardError()) {
             std::cerr << title << ": " << text << '\n';
             return;
         }
@@ -35,6 +30,15 @@ public:
         }
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
+    }
+
+    // Without a screen nobody could ever close the box: the text goes to
+    // standard error and the board goes on. DISPLAY_MESSAGES=stderr does the
+    // same for a board on a screen that nobody watches (a virtual X server).
+    bool writesToStandardError() const override
+    {
+        const auto platform = QGuiApplication::platformName();
+        return !qApp || platform == "offscreen" || platform == "minimal" || qgetenv("DISPLAY_MESSAGES") == "stderr";
     }
 };
 

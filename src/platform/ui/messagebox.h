@@ -15,6 +15,9 @@ public:
     virtual ~MessageBoxes() = default;
     // Shows a modal box with an OK button and returns when it is closed.
     virtual void show(const std::string& text, const std::string& title, Icon icon) = 0;
+    // True when show() writes the text to standard error instead (no screen,
+    // or DISPLAY_MESSAGES=stderr), so that a caller does not log it twice.
+    virtual bool writesToStandardError() const { return false; }
 };
 
 MessageBoxes& messageBoxes();
