@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -66,5 +71,75 @@ TEST(AnnouncementAudio, TheCallReturnsOnlyAfterEveryFileHasPlayed)
     const auto again = std::chrono::steady_clock::now();
     calls::Umumkan_Antrian("005", calls::CounterType::Teller, "2");
     EXPECT_GE(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(6 * 250 + 150));
+    fs::remove_all(folder);
+}
+
+namespace {
+
+struct Pcm {
+    std::uint32_t rate = 0;
+    std::vector<std::int16_t> samples;
+};
+
+// A mono 16-bit PCM WAV file; its chunks are walked, whatever a tool wrote.
+Pcm readWav(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    Pcm pcm;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id(bytes.data() + at, 4);
+        const std::uint32_t size = u32(at + 4);
+        if (id == "fmt ")
+            pcm.rate = u32(at + 12);
+        if (id == "data") {
+            pcm.samples.resize(std::min<std::size_t>(size, bytes.size() - at - 8) / 2);
+            std::memcpy(pcm.samples.data(), bytes.data() + at + 8, pcm.samples.size() * 2);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return pcm;
+}
+
+} // namespace
+
+// The set that a new installation gets: each file starts and ends with its
+// speech (espeak-ng surrounds it with silence), and a call is spoken briskly.
+TEST(AnnouncementAudio, TheGeneratedSoundSetIsCutToItsSpeech)
+{
+    if (std::system("command -v espeak-ng > /dev/null && command -v sox > /dev/null") != 0)
+        GTEST_SKIP() << "espeak-ng or sox is not installed (scripts/setup.sh installs both)";
+    const fs::path folder = fs::temp_directory_path() / ("display-sample-sounds-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const std::string command = std::string("bash '") + SAMPLE_SOUNDS_SCRIPT + "' '" + folder.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    double callSeconds = 0;
+    for (const auto& name : calls::announcementFiles("007", calls::CounterType::Teller, "2", false, "")) {
+        SCOPED_TRACE(name);
+        const Pcm pcm = readWav(folder / "Sound" / name);
+        ASSERT_GT(pcm.rate, 0u);
+        ASSERT_GT(pcm.samples.size(), pcm.rate / 10);
+        // Sound within the first and the last 10 ms: no silence left around it.
+        const std::size_t edge = pcm.rate / 100;
+        auto loudest = [&](std::size_t from, std::size_t to) {
+            int m = 0;
+            for (std::size_t i = from; i < to; ++i)
+                m = std::max(m, std::abs(static_cast<int>(pcm.samples[i])));
+            return m;
+        };
+        EXPECT_GT(loudest(0, edge), 32) << "silence before the speech";
+        EXPECT_GT(loudest(pcm.samples.size() - edge, pcm.samples.size()), 32) << "silence after the speech";
+        callSeconds += static_cast<double>(pcm.samples.size()) / pcm.rate;
+    }
+    // About 4 s (the slow, untrimmed set took 8 s).
+    EXPECT_LT(callSeconds, 5.0);
+    EXPECT_GT(callSeconds, 2.5) << "too fast to follow";
     fs::remove_all(folder);
 }
