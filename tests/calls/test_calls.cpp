@@ -252,10 +252,8 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
 {
     auto& f = board("TestDesign");
     call("'Teller'", "5", "'2'");
-    damageQueueTable();
+    support::damageQueueTable();
     f.setTimerEnabled("Timer1", true);
     tick(f);
-    EXPECT_TRUE(f.isControlVisible("PicError"));
-    EXPECT_FALSE(f.timerEnabled("Timer1"));
-    EXPECT_TRUE(f.timerEnabled("Timer5"));
+    expectRepairMode(f);
 }
