@@ -99,49 +99,60 @@ std::string showQuickPanel(CallBoard& board, const Call& call)
     return {};
 }
 
-void showTellerBox(CallBoard& board, const Call& call)
+// Shows a forwarded call (a CS ticket at a teller counter); returns the
+// letter to speak.
+std::string showForwarded(CallBoard& board, Panels panels, const Call& call)
 {
-    board.setText("LblT1", "Teller - " + call.ke);
-    board.setText("LblTeller1", call.number);
-}
-
-// Shows the call in the board's panels; returns the letter to speak. A
-// forwarded call (a CS ticket called to a teller counter) shows as a teller
-// call.
-std::string showCall(CallBoard& board, Panels panels, const Call& call, bool forwarded)
-{
-    const bool cs = !forwarded && call.loket && *call.loket == "CS";
     switch (panels) {
-    case Panels::CalledOnly:
-        return {};
     case Panels::RecentList:
-        board.setText("CS", 0, (forwarded ? std::string("Teller") : call.loket.value_or("")) + " - " + call.ke);
+        board.setText("CS", 0, "Teller - " + call.ke);
         board.setText("CS1", 0, call.number);
         return {};
-    case Panels::QuickService:
-        if (forwarded)
-            showTellerBox(board, call);
-        return showQuickPanel(board, call);
-    case Panels::ThreeCsBoxes:
-        if (cs) {
-            const long long box = leadingNumber(call.ke);
-            if (box >= 1 && box <= 3) {
-                const std::string n = std::to_string(box);
-                board.setText("LblC" + n, "CS - " + call.ke);
-                board.setText("LblCS" + n, call.number);
-            }
-            return {};
-        }
-        break;
+    case Panels::CalledOnly:
+        return {};
     case Panels::Rate:
-        if (cs) {
-            board.setText("LblC1", "CS - " + call.ke);
-            board.setText("LblCS1", call.number);
-            return {};
-        }
+    case Panels::ThreeCsBoxes:
+    case Panels::QuickService:
         break;
     }
-    showTellerBox(board, call);
+    board.setText("LblT1", "Teller - " + call.ke);
+    board.setText("LblTeller1", call.number);
+    return panels == Panels::QuickService ? showQuickPanel(board, call) : std::string();
+}
+
+// Shows an ordinary call; returns the letter to speak.
+std::string showOrdinary(CallBoard& board, Panels panels, const Call& call)
+{
+    switch (panels) {
+    case Panels::QuickService:
+        return showQuickPanel(board, call);
+    case Panels::RecentList:
+        board.setText("CS", 0, call.loket.value_or("") + " - " + call.ke);
+        board.setText("CS1", 0, call.number);
+        return {};
+    case Panels::CalledOnly:
+        return {};
+    case Panels::Rate:
+    case Panels::ThreeCsBoxes:
+        break;
+    }
+    const bool cs = call.loket && *call.loket == "CS";
+    if (panels == Panels::ThreeCsBoxes && cs) {
+        const long long box = leadingNumber(call.ke);
+        if (box >= 1 && box <= 3) {
+            const std::string n = std::to_string(box);
+            board.setText("LblC" + n, "CS - " + call.ke);
+            board.setText("LblCS" + n, call.number);
+        }
+        return {};
+    }
+    if (cs) {
+        board.setText("LblC1", "CS - " + call.ke);
+        board.setText("LblCS1", call.number);
+    } else {
+        board.setText("LblT1", "Teller - " + call.ke);
+        board.setText("LblTeller1", call.number);
+    }
     return {};
 }
 
@@ -272,7 +283,7 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
         if (!startup::Rs2.eof()) {
             const Call call = readCall(startup::Rs2);
             board.setText("LblAntri", call.number);
-            const std::string letter = showCall(board, d.panels, call, true);
+            const std::string letter = showForwarded(board, d.panels, call);
             if (pace >= d.forwardedSpeaksAt) {
                 board.repaint();
                 Umumkan_Antrian(board.text("LblAntri"), CounterType::Teller, call.ke, quick, letter);
@@ -294,7 +305,7 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
             } else {
                 const Call call = readCall(startup::Rs1);
                 board.setText("LblAntri", call.number);
-                const std::string letter = showCall(board, d.panels, call, false);
+                const std::string letter = showOrdinary(board, d.panels, call);
                 if (pace >= d.ordinarySpeaksAt) {
                     const bool csSound =
                         call.loket && (*call.loket == "CS" || (quick && *call.loket == "QCS"));
