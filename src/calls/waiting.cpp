@@ -5,6 +5,8 @@
 
 namespace calls {
 
+namespace {
+
 std::string waitingLine(WaitingOrder order, long long cs, long long teller)
 {
     const std::string c = std::to_string(cs);
@@ -13,6 +15,8 @@ std::string waitingLine(WaitingOrder order, long long cs, long long teller)
         return "Antrian Menunggu (Teller : " + t + ", CS : " + c + ")";
     return "Antrian Menunggu (CS : " + c + ", Teller : " + t + ")";
 }
+
+} // namespace
 
 void WaitingList(CallBoard& board, WaitingOrder order, const QDate& today)
 {
