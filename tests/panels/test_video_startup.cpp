@@ -70,6 +70,11 @@ std::string listOf(const boards::BoardForm& f)
 
 TEST_F(VideoStartupTest, EachVideoBoardStandsAtItsPlaceWithIdentityListAndVideo)
 {
+    // The video boards read no logo: unreadable logo files change nothing.
+    for (const char* logo : {"image/logo.png", "Image/Copy of logo.png"}) {
+        fs::create_directories((folder / logo).parent_path());
+        std::ofstream(folder / logo) << "not a picture";
+    }
     for (const Board& b : kBoards) {
         SCOPED_TRACE(b.form);
         auto& f = board(b.form);
