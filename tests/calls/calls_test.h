@@ -12,6 +12,7 @@
 #include "startup/module1.h"
 #include "support/app.h"
 #include "support/boards.h"
+#include "support/damage.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 
@@ -96,6 +97,7 @@ struct CallFixture : ::testing::Test {
         return support::adminQuery("SELECT CONCAT(cs_on, '/', teller_on) FROM antrian_orq.t_history").text(std::size_t{0});
     }
 
+    void damageQueueTable() { support::damageQueueTable(); }
     // The repair notice shows, the poll stops, the repair timer runs.
     static void expectRepairMode(boards::BoardForm& f)
     {

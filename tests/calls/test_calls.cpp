@@ -252,7 +252,7 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
 {
     auto& f = board("TestDesign");
     call("'Teller'", "5", "'2'");
-    support::damageQueueTable();
+    damageQueueTable();
     f.setTimerEnabled("Timer1", true);
     tick(f);
     expectRepairMode(f);

@@ -423,7 +423,7 @@ TEST_F(VideoCallTest, ADamagedTableInTheWaitingCountsStartsTheRepairScreen)
 {
     insert("('2026-12-17', 5, 'Teller', 'Teller 1', '1', '2', '0', 1)");
     auto& f = board("TestDesignNoKursNew");
-    support::damageQueueTable();
+    damageQueueTable();
     f.setTimerEnabled("Timer1", true);
     tick(f);
     expectRepairMode(f);

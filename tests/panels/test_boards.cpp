@@ -4,6 +4,7 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
+#include "support/damage.h"
 #include "panels/ratepanels.h"
 #include "services/identitas.h"
 

@@ -292,20 +292,6 @@ void freshDatabase()
     startup::Buat_Index_Antrian();
 }
 
-void damageQueueTable()
-{
-    adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
-    // Enough history that the server reads today's rows through an index.
-    adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) SELECT "
-              "'2026-01-01' - INTERVAL (seq % 300) DAY, seq, 'Teller', '2', '2', '1' FROM antrian_orq.seq_1_to_5000");
-    adminExec("ANALYZE TABLE antrian_orq.t_antri");
-    adminExec("FLUSH TABLES");
-    const auto index = fs::path(server().dataDir) / "antrian_orq" / "t_antri.MYI";
-    if (fs::file_size(index) <= 1024)
-        throw std::runtime_error("damageQueueTable: the index file is too small to damage");
-    fs::resize_file(index, 1024);
-}
-
 void useServerSettings()
 {
     startup::Config cfg;

@@ -37,11 +37,6 @@ void resetServer();
 // board's shared connection open on it, as after a normal start-up.
 void freshDatabase();
 
-// Makes t_antri a MyISAM table with years of history whose index file has
-// lost its index blocks: the next read of today's rows through an index
-// fails as a damaged table. Rows the test needs go in before.
-void damageQueueTable();
-
 // Points the board's settings at the private server (and nothing else).
 void useServerSettings();
 
