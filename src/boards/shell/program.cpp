@@ -7,6 +7,7 @@
 #include "boards/shell/leftovers.h"
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
+#include "boards/shell/video_startup.h"
 #include "panels/clock.h"
 #include "panels/video.h"
 #include "startup/boardscreens.h"
@@ -30,6 +31,7 @@ private:
 void attachAll(Forms& forms)
 {
     attachRateStartups(forms);
+    attachVideoStartups(forms);
     attachCallEngine(forms);
     attachKeypad(forms);
     attachRepairScreen(forms);

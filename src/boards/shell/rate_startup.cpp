@@ -2,14 +2,13 @@
 
 #include "boards/boardform.h"
 #include "boards/forms.h"
-#include "boards/shell/callengine.h"
+#include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "panels/ratepanels.h"
 #include "panels/video.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "platform/os/instance.h"
 #include "services/identitas.h"
 #include "services/regional.h"
 #include "startup/config.h"
@@ -19,9 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <filesystem>
-#include <iostream>
 
 namespace boards {
 
@@ -223,10 +220,8 @@ void rateBoardFormLoad(Forms& forms, BoardForm& form)
     if (!board)
         throw BoardError(form.formName() + " is not a rate board");
 
-    if (platform::os::instanceLock().anotherCopyRunning())
-        forms.endProgram(0);
-
-    try {
+    endIfAnotherCopy(forms);
+    runStartupSteps(form, [&] {
         try {
             loadLogo(form);
         } catch (const InvalidPicture&) {
@@ -245,16 +240,7 @@ void rateBoardFormLoad(Forms& forms, BoardForm& form)
                 forms.unload(other);
         services::Load_Identitas(form, true);
         readSchedule(form);
-    } catch (const platform::db::AppError& e) {
-        if (e.number() == platform::db::kErrDamagedTable) {
-            enterRepairMode(form);
-            return;
-        }
-        // The board runs with what the earlier steps did.
-        std::cerr << "Display: " << form.formName() << " Form_Load: " << e.what() << '\n';
-    } catch (const std::exception& e) {
-        std::cerr << "Display: " << form.formName() << " Form_Load: " << e.what() << '\n';
-    }
+    });
 }
 
 void attachRateStartups(Forms& forms)
