@@ -8,6 +8,7 @@
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
 #include "panels/clock.h"
+#include "panels/schedule.h"
 #include "panels/video.h"
 #include "startup/boardscreens.h"
 
@@ -36,6 +37,7 @@ void attachAll(Forms& forms)
     attachExits(forms);
     attachLeftovers(forms);
     panels::attachClock(forms);
+    panels::attachSchedule(forms);
     panels::attachVideo(forms);
 }
 
