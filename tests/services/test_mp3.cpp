@@ -1,11 +1,11 @@
 // The MP3 player as a client of the media command strings (recorded and
 // answered by a double), and once for real: generated MP3 files played by
 // the GStreamer interpreter into a fake sink in real time.
-#include "platform/media/gst.h"
 #include "platform/media/mediacommands.h"
 #include "services/mp3.h"
 #include "support/app.h"
 #include "support/doubles.h"
+#include "support/media.h"
 
 #include <gtest/gtest.h>
 
@@ -239,26 +239,12 @@ namespace {
 // An MP3 file of a sine tone of `seconds`, made by GStreamer's LAME encoder.
 void writeMp3(const fs::path& path, double seconds)
 {
-    platform::media::ensureGst();
     const int buffers = static_cast<int>(seconds * 10);
-    const std::string desc = "audiotestsrc wave=sine freq=440 samplesperbuffer=4410 num-buffers=" +
-                             std::to_string(buffers) +
-                             " ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc target=bitrate "
-                             "bitrate=64 cbr=true ! filesink location=\"" +
-                             path.string() + "\"";
-    GError* err = nullptr;
-    GstElement* pipe = gst_parse_launch(desc.c_str(), &err);
-    ASSERT_EQ(err, nullptr) << err->message;
-    gst_element_set_state(pipe, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipe);
-    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 30 * GST_SECOND,
-                                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    ASSERT_NE(msg, nullptr);
-    EXPECT_EQ(GST_MESSAGE_TYPE(msg), GST_MESSAGE_EOS);
-    gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(pipe, GST_STATE_NULL);
-    gst_object_unref(pipe);
+    support::runPipeline("audiotestsrc wave=sine freq=440 samplesperbuffer=4410 num-buffers=" +
+                         std::to_string(buffers) +
+                         " ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! lamemp3enc target=bitrate bitrate=64 "
+                         "cbr=true ! filesink location=\"" +
+                         path.string() + "\"");
 }
 
 // Waits (bounded) until the player has stopped; true when it did.
