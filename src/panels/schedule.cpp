@@ -11,9 +11,9 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace panels {
 namespace {
