@@ -33,3 +33,4 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_AR
 cmake --build "$BUILD_DIR" -j "$(nproc)"
 bash scripts/sample-media.sh "$BUILD_DIR/bin"
 bash scripts/sample-sounds.sh "$BUILD_DIR/bin"
+bash scripts/sample-schedule-sounds.sh "$BUILD_DIR/bin"

@@ -1,5 +1,6 @@
 #include "boards/forms.h"
 #include "boards/shell/program.h"
+#include "platform/media/mediacommands.h"
 #include "platform/media/soundplayer.h"
 #include "startup/config.h"
 #include "startup/module1.h"
@@ -11,8 +12,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Display");
     startup::loadConfig();
-    platform::media::setSoundPlayer(
-        platform::media::makeGstSoundPlayer(startup::config().file.get("audio.sink", "")));
+    const std::string sink = startup::config().file.get("audio.sink", "");
+    platform::media::setSoundPlayer(platform::media::makeGstSoundPlayer(sink));
+    platform::media::setMediaCommands(platform::media::makeGstMediaCommands(sink));
     boards::attachAll(boards::forms());
     boards::installBoardScreens(boards::forms());
     return startup::Main();

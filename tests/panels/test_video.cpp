@@ -7,7 +7,7 @@
 #include "boards/boardform.h"
 #include "boards/mediaplayer.h"
 
-#include <gst/gst.h>
+#include "support/media.h"
 
 #include <QListWidget>
 #include <QMediaPlayer>
@@ -55,23 +55,9 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 15000)
 // A small MJPEG video in an AVI file: `frames` frames at 10 per second.
 void makeVideo(const fs::path& path, int frames)
 {
-    gst_init(nullptr, nullptr);
-    const std::string desc = "videotestsrc num-buffers=" + std::to_string(frames) +
-                             " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! avimux ! filesink location=\"" +
-                             path.string() + "\"";
-    GError* err = nullptr;
-    GstElement* pipeline = gst_parse_launch(desc.c_str(), &err);
-    ASSERT_NE(pipeline, nullptr) << (err ? err->message : "");
-    gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    ASSERT_NE(msg, nullptr);
-    EXPECT_EQ(GST_MESSAGE_TYPE(msg), GST_MESSAGE_EOS);
-    gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
+    support::runPipeline("videotestsrc num-buffers=" + std::to_string(frames) +
+                         " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! avimux ! filesink location=\"" +
+                         path.string() + "\"");
     ASSERT_GT(fs::file_size(path), 0u);
 }
 

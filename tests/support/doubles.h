@@ -119,3 +119,33 @@ template <class Run> bool endsProgram(Run&& run, int expectedCode = 0)
 }
 
 } // namespace support
+
+#include "platform/media/mediacommands.h"
+
+#include <functional>
+#include <map>
+
+namespace support {
+
+// Records the media command strings instead of playing; answers the status
+// queries from `replies` (by the whole command text). A query without an
+// entry fails, as a query of a device that is not open does.
+class RecordingMediaCommands final : public platform::media::MediaCommands {
+public:
+    int send(const std::string& command, std::string* reply, std::size_t capacity) override
+    {
+        sent.push_back(command);
+        const auto it = replies.find(command);
+        const bool query = command.rfind("status ", 0) == 0;
+        if (reply)
+            *reply = it != replies.end() ? it->second.substr(0, capacity > 0 ? capacity - 1 : 0) : std::string();
+        if (onSend)
+            onSend(command);
+        return query && it == replies.end() ? platform::media::kMediaBadDevice : platform::media::kMediaOk;
+    }
+    std::vector<std::string> sent;
+    std::map<std::string, std::string> replies;
+    std::function<void(const std::string&)> onSend;
+};
+
+} // namespace support

@@ -9,6 +9,7 @@
 #include "boards/shell/repair.h"
 #include "boards/shell/video_startup.h"
 #include "panels/clock.h"
+#include "panels/schedule.h"
 #include "panels/video.h"
 #include "startup/boardscreens.h"
 
@@ -38,6 +39,7 @@ void attachAll(Forms& forms)
     attachExits(forms);
     attachLeftovers(forms);
     panels::attachClock(forms);
+    panels::attachSchedule(forms);
     panels::attachVideo(forms);
 }
 

@@ -1,8 +1,7 @@
 #include "platform/media/soundplayer.h"
 
+#include "platform/media/gst.h"
 #include "platform/service.h"
-
-#include <gst/gst.h>
 
 #include <filesystem>
 #include <iostream>
@@ -12,24 +11,6 @@ namespace {
 
 constexpr GstClockTime kMargin = 2 * GST_SECOND;
 constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
-
-void ensureGst()
-{
-    static const bool ready = [] {
-        gst_init(nullptr, nullptr);
-        return true;
-    }();
-    (void)ready;
-}
-
-struct PipelineDeleter {
-    void operator()(GstElement* e) const
-    {
-        gst_element_set_state(e, GST_STATE_NULL);
-        gst_object_unref(e);
-    }
-};
-using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
 
 class GstSoundPlayer final : public SoundPlayer {
 public:
@@ -49,33 +30,10 @@ public:
     }
 
 private:
-    GstElement* makeSink() const
-    {
-        if (sink_.empty())
-            return nullptr;
-        GError* err = nullptr;
-        GstElement* sink = gst_parse_bin_from_description(sink_.c_str(), TRUE, &err);
-        if (err) {
-            std::cerr << "Display: audio.sink \"" << sink_ << "\": " << err->message << '\n';
-            g_error_free(err);
-            return nullptr;
-        }
-        return sink;
-    }
-
     bool playFile(const std::string& path)
     {
-        Pipeline pipe(gst_element_factory_make("playbin", nullptr));
-        if (!pipe)
-            return false;
-        gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-        g_object_set(pipe.get(), "uri", uri, nullptr);
-        g_free(uri);
-        // Only audio: no video sink for a WAV, no text.
-        g_object_set(pipe.get(), "flags", 0x2 /* audio */, nullptr);
-        if (GstElement* sink = makeSink())
-            g_object_set(pipe.get(), "audio-sink", sink, nullptr);
-        return run(pipe.get());
+        Pipeline pipe = makeAudioPlaybin(path, sink_);
+        return pipe && run(pipe.get());
     }
 
     // A short tone in place of a sound that cannot be found, so the hall

@@ -1,0 +1,144 @@
+#include "panels/schedule.h"
+
+#include "boards/boardform.h"
+#include "boards/forms.h"
+#include "platform/os/clock.h"
+#include "platform/os/os.h"
+#include "services/mp3.h"
+#include "services/regional.h"
+#include "startup/config.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace panels {
+namespace {
+
+struct ScheduleBoard {
+    const char* form;
+    bool greetings; // compares the three greeting times too
+};
+
+// FResolusi1024 fills its greeting labels but only ever compares the
+// jingle and the anthem.
+constexpr ScheduleBoard kBoards[] = {
+    {"TestDesign", true},           {"TestDesign_1920_1080", true}, {"FResolusi1024", false},
+    {"TestDesignCS", true},         {"FQuickService", true},        {"FQuickService_1920_1080", true},
+    {"FAntrianRes1024_768", true}, {"FDisplay2", true},
+};
+
+const ScheduleBoard* scheduleBoard(const std::string& form)
+{
+    for (const ScheduleBoard& b : kBoards)
+        if (form == b.form)
+            return &b;
+    return nullptr;
+}
+
+constexpr const char* kJingleFile = "song.mp3";
+constexpr const char* kAnthemFile = "MarsORQ.mp3";
+
+// A counter held as text in a Tag: a text that is no number counts as 0.
+long long counter(const QString& text) { return static_cast<long long>(boards::leadingNumber(text)); }
+
+// The full path of a scheduled sound in the program folder's Sound/, found
+// ignoring letter case; a missing file keeps its own name, so that the
+// player reports it.
+std::string soundFile(const char* name)
+{
+    const std::string folder = startup::programFolder() + "/Sound";
+    const std::string found = platform::os::findFileIgnoringCase(folder, name);
+    return found.empty() ? folder + "/" + name : found;
+}
+
+// Starts one sound; `label` is the schedule label that matched.
+void startSound(boards::BoardForm& form, const std::string& label, const char* file)
+{
+    services::MP3Class& mp3 = services::MP3();
+    mp3.MP3Stop();
+    mp3.MP3File = soundFile(file);
+    mp3.MP3Play();
+    const std::optional<double> length = mp3.MP3DurationInSec();
+    form.setTag(label, length ? services::regional::formatDouble(*length) : QString());
+    if (label == "LblJingle")
+        form.setTimerEnabled("TimeJingle", true);
+    // Nothing reads this copy of the length; it is kept within the scroll
+    // bar's 16-bit range.
+    const double again = mp3.MP3DurationInSec().value_or(0);
+    if (auto* bar = form.controlAs<QScrollBar>("HScroll1"))
+        bar->setMaximum(static_cast<int>(std::clamp(again, 0.0, double(std::numeric_limits<std::int16_t>::max()))));
+}
+
+// One play of the jingle when a repeat is left; false when none is.
+bool playJingleRepeat(boards::BoardForm& form)
+{
+    const long long left = counter(form.tag("TimeJingle"));
+    if (left <= 0)
+        return false;
+    form.setTag("TimeJingle", QString::number(left - 1));
+    startSound(form, "LblJingle", kJingleFile);
+    return true;
+}
+
+} // namespace
+
+QString weekdayKey(const QDate& date) { return services::regional::weekdayName(date).left(3).toUpper(); }
+
+Greetings greetingsFor(const QString& key)
+{
+    const bool friday = key == "FRI" || key == "JUM";
+    const bool yDay = friday || key == "MON" || key == "SEN" || key == "WED" || key == "RAB";
+    if (!yDay)
+        return {"Siangx1.mp3", "Siangx2.mp3", "Sorex.mp3"};
+    return {"Siangy1.mp3", "Siangy2.mp3", friday ? "Sore-Jumat.mp3" : "Sorey.mp3"};
+}
+
+void LblJam2_Change(boards::BoardForm& form)
+{
+    const ScheduleBoard* board = scheduleBoard(form.formName());
+    if (!board)
+        return;
+    const QString now = form.text("LblJam2");
+    if (now == form.text("LblJingle") && !playJingleRepeat(form))
+        form.setTimerEnabled("TimeJingle", false);
+    // Each entry is tested on its own: entries of one minute all start, and
+    // as each start stops the one before, the last one is heard.
+    const Greetings greetings = greetingsFor(weekdayKey(platform::os::clock().now().date()));
+    if (now == form.text("LblMars"))
+        startSound(form, "LblMars", kAnthemFile);
+    if (!board->greetings)
+        return;
+    if (now == form.text("LblSiang"))
+        startSound(form, "LblSiang", greetings.siang);
+    if (now == form.text("LblSiang2"))
+        startSound(form, "LblSiang2", greetings.siang2);
+    if (now == form.text("LblSore"))
+        startSound(form, "LblSore", greetings.sore);
+}
+
+void TimeJingle_Timer(boards::BoardForm& form)
+{
+    const long long secondsLeft = counter(form.tag("LblJingle"));
+    if (secondsLeft > 0) {
+        form.setTag("LblJingle", QString::number(secondsLeft - 1));
+        return;
+    }
+    if (!playJingleRepeat(form))
+        form.setTimerEnabled("TimeJingle", false);
+}
+
+bool hasSchedule(const std::string& form) { return scheduleBoard(form) != nullptr; }
+
+void attachSchedule(boards::Forms& forms)
+{
+    for (const ScheduleBoard& b : kBoards) {
+        forms.attach(b.form, "LblJam2_Change", [](boards::BoardForm& f) { LblJam2_Change(f); });
+        forms.attach(b.form, "TimeJingle_Timer", [](boards::BoardForm& f) { TimeJingle_Timer(f); });
+    }
+}
+
+} // namespace panels

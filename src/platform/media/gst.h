@@ -1,0 +1,34 @@
+// What the GStreamer players of the board share: one initialisation, the
+// audio sink that the audio.sink setting describes, and pipelines that stop
+// and release themselves.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <memory>
+#include <string>
+
+namespace platform::media {
+
+// Initialises GStreamer once for the process.
+void ensureGst();
+
+// The sink bin of a GStreamer element description ("fakesink sync=true");
+// nullptr for an empty description (the player's own default) or one that
+// cannot be built, which is reported on standard error.
+GstElement* makeAudioSink(const std::string& description);
+
+struct PipelineDeleter {
+    void operator()(GstElement* e) const
+    {
+        gst_element_set_state(e, GST_STATE_NULL);
+        gst_object_unref(e);
+    }
+};
+using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
+
+// A playbin for one local file that plays audio only, into `sink`
+// (an element description; empty: the system's output).
+Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink);
+
+} // namespace platform::media
