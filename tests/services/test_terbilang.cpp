@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -12,6 +13,14 @@ using services::Currency;
 using services::Terbilang;
 
 constexpr Currency ofUnits(std::int64_t units) { return Currency::fromWhole(units); }
+
+// 922,337,203,685,477.58 after its first two words.
+const std::string kLargest = "dua puluh dua triliun "
+                             "tiga ratus tiga puluh tujuh milyar "
+                             "dua ratus tiga juta "
+                             "enam ratus delapan puluh lima ribu "
+                             "empat ratus tujuh puluh tujuh "
+                             "koma lima puluh delapan per seratus ";
 
 TEST(Terbilang, WritesTheAmountsOfTheTable)
 {
@@ -55,12 +64,7 @@ TEST(Terbilang, WritesTheAmountsOfTheTable)
 TEST(Terbilang, TheLargestAmountIsWrittenToItsLastDecimal)
 {
     const Currency largest{std::numeric_limits<std::int64_t>::max()}; // 922,337,203,685,477.5807
-    EXPECT_EQ(Terbilang(largest), "Sembilan ratus dua puluh dua triliun "
-                                  "tiga ratus tiga puluh tujuh milyar "
-                                  "dua ratus tiga juta "
-                                  "enam ratus delapan puluh lima ribu "
-                                  "empat ratus tujuh puluh tujuh "
-                                  "koma lima puluh delapan per seratus ");
+    EXPECT_EQ(Terbilang(largest), "Sembilan ratus " + kLargest);
 }
 
 TEST(Terbilang, AmountsBetweenZeroAndOneStartWithKoma)
@@ -79,12 +83,7 @@ TEST(Terbilang, NegativeAmountsAreTheWordsOfTheirSizeAfterMinus)
     EXPECT_EQ(Terbilang({-700}), "Minus koma tujuh per seratus ");
     EXPECT_EQ(Terbilang({-40}), "");
     const Currency smallest{std::numeric_limits<std::int64_t>::min()}; // -922,337,203,685,477.5808
-    EXPECT_EQ(Terbilang(smallest), "Minus sembilan ratus dua puluh dua triliun "
-                                   "tiga ratus tiga puluh tujuh milyar "
-                                   "dua ratus tiga juta "
-                                   "enam ratus delapan puluh lima ribu "
-                                   "empat ratus tujuh puluh tujuh "
-                                   "koma lima puluh delapan per seratus ");
+    EXPECT_EQ(Terbilang(smallest), "Minus sembilan ratus " + kLargest);
 }
 
 TEST(Terbilang, GroupsAndUnitWordsKeepTheirCapitals)
