@@ -78,10 +78,7 @@ void PictureBox::cls()
 
 void PictureBox::fillBox(const QRect& box, const QColor& color)
 {
-    if (drawn_.isNull()) {
-        drawn_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        drawn_.fill(Qt::transparent);
-    }
+    fitDrawing();
     QPainter p(&drawn_);
     p.fillRect(box, color);
     update(box);
@@ -107,13 +104,22 @@ void PictureBox::paintEvent(QPaintEvent*)
 void PictureBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (drawn_.isNull() || drawn_.size() == size())
+    if (!drawn_.isNull())
+        fitDrawing();
+}
+
+// Qt tells a hidden widget of a new size only when it is shown, so the
+// drawing also follows the size whenever something is drawn.
+void PictureBox::fitDrawing()
+{
+    if (!drawn_.isNull() && drawn_.size() == size())
         return;
     QImage kept(size(), QImage::Format_ARGB32_Premultiplied);
     kept.fill(Qt::transparent);
-    QPainter p(&kept);
-    p.drawImage(0, 0, drawn_);
-    p.end();
+    if (!drawn_.isNull()) {
+        QPainter p(&kept);
+        p.drawImage(0, 0, drawn_);
+    }
     drawn_ = std::move(kept);
 }
 

@@ -51,8 +51,8 @@ signals:
 //
 // Code may also draw on a picture box. What it draws is kept (not painted
 // once and lost), over the back colour and the picture, in pixels from the
-// top-left corner; growing the box adds empty room, shrinking it cuts the
-// drawing off. The box has no border: its inner size is its size.
+// top-left corner; what falls outside the box is cut off, and growing the
+// box adds empty room. The box has no border: its inner size is its size.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -82,6 +82,7 @@ protected:
 
 private:
     void paintContent(QPainter& p) const;
+    void fitDrawing();
 
     QColor back_;
     QPixmap picture_;
