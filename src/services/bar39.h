@@ -12,8 +12,8 @@ class PictureBox;
 namespace services {
 
 // Draws "*", the text and "*" as Code 39 into `box` and fits the box's width
-// to the barcode: (length + 2) * 13 narrow widths + 2, the narrow width being
-// the box's height / 40 (half to even, at least 1 pixel). The bars leave 1.5
+// to the barcode: (characters drawn + 2) * 13 + 2 narrow widths, the narrow
+// width being the box's height / 40 (half to even, at least 1 pixel). The bars leave 1.5
 // text heights free below them, and the drawing position is left where a
 // caption under the barcode would start. Lower-case letters are drawn as
 // capitals; characters outside Code 39 ("#", "@", "!", ...) are skipped. An
