@@ -65,7 +65,8 @@ std::vector<Variant> makeVariants()
     bare.shows = "one CS box, a logo and a line";
     all.push_back(bare);
     // Forms that no code shows: the older board selector, the one-button
-    // repair and the notice of an up-to-date video content.
+    // repair, the notice of an up-to-date video content and the test bench
+    // of the barcode drawer.
     auto unshown = [&all](std::string form, QSize layout, std::string shows, int left) {
         Variant r;
         r.form = std::move(form);
@@ -78,6 +79,7 @@ std::vector<Variant> makeVariants()
     unshown("FCekResolusi", {320, 120}, "the window's width and a resolution test caption", 0);
     unshown("FRepair", {240, 96}, "one repair button", 0);
     unshown("FDownload", {897, 36}, "a green running text", kWide);
+    unshown("Fcetak", {560, 260}, "a text box whose text is drawn as a Code 39 barcode, and a copy button", 0);
     return all;
 }
 

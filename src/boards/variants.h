@@ -43,9 +43,9 @@ struct Variant {
     bool isQueueOnly() const;   // counter-grid and name-line boards
 };
 
-// All eighteen forms: the eleven selectable boards in code order, the three
-// that are never selected, the bare FAntrianCS, then the three forms that no
-// code shows (FCekResolusi, FRepair, FDownload).
+// All nineteen forms: the eleven selectable boards in code order, the three
+// that are never selected, the bare FAntrianCS, then the four forms that no
+// code shows (FCekResolusi, FRepair, FDownload, Fcetak).
 const std::vector<Variant>& variants();
 const Variant* variantByCode(int code);
 const Variant* variantByForm(std::string_view form);

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "startup/config.h"
 #include "startup/module1.h"
+#include "startup/videoupdate.h"
 
 #include <QListWidget>
 
@@ -194,8 +195,19 @@ void TimeVolume_Timer(boards::BoardForm& form)
     }
 }
 
+void TimerUpdateVideo_Timer(boards::BoardForm& form)
+{
+    try {
+        startup::videoUpdateTick();
+    } catch (const std::exception& e) {
+        logTick(form, "TimerUpdateVideo_Timer", e);
+    }
+}
+
 void attachVideo(boards::Forms& forms)
 {
+    for (const char* name : {"TestDesign", "TestDesign_1920_1080"})
+        forms.attach(name, "TimerUpdateVideo_Timer", [](boards::BoardForm& f) { TimerUpdateVideo_Timer(f); });
     for (const std::string& name : forms.formNames()) {
         const boards::Variant* v = boards::variantByForm(name);
         if (!v || !v->playsVideo())

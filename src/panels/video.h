@@ -28,8 +28,13 @@ void Mainkan_Video(boards::BoardForm& form);
 void TimerVideox_Timer(boards::BoardForm& form);
 void TimerVideo_Timer(boards::BoardForm& form);
 void TimeVolume_Timer(boards::BoardForm& form);
+// The monthly video-update trigger of TestDesign and TestDesign_1920_1080
+// (startup::videoUpdateTick). A failure (a lost connection, a table that
+// cannot be read) is logged and ends only this tick; the next one tries again.
+void TimerUpdateVideo_Timer(boards::BoardForm& form);
 
-// TimerVideox, TimerVideo and TimeVolume on the ten video-playing boards.
+// TimerVideox, TimerVideo and TimeVolume on the ten video-playing boards,
+// TimerUpdateVideo on the two that have it.
 void attachVideo(boards::Forms& forms);
 
 } // namespace panels

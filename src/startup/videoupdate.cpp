@@ -22,6 +22,24 @@ std::string downloadScript(const std::string& typeUker)
     return config().file.get("paths.download_script_retail", plugin + "ftpritel.sh");
 }
 
+// The first t_os row says 64 (on Rs4).
+bool os64()
+{
+    Open_Rs4("Select * From t_os");
+    return !Rs4.eof() && Rs4.text("os") == "64";
+}
+
+// The four windows in which the stored flag goes back to 0: the time as the
+// number HHMMSS strictly between the two bounds, so hh:00:02 to hh:00:09.
+bool inResetWindow(const QTime& time)
+{
+    const int hhmmss = time.hour() * 10000 + time.minute() * 100 + time.second();
+    for (const int hour : {13, 14, 15, 3})
+        if (hhmmss > hour * 10000 + 1 && hhmmss < hour * 10000 + 10)
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string monthVideoName() { return platform::os::clock().now().toString("MMyyyy").toStdString() + ".mp4"; }
@@ -70,6 +88,28 @@ void Update_Video()
         Exec_SQL("Update t_data SET update_orqvision='0'");
     if (!platform::os::launcher().startDetached({script}))
         say("the download script " + script + " could not be started; no download this time");
+}
+
+void videoUpdateTick()
+{
+    if (!os64())
+        return;
+    Cek_Update_Video();
+    if (!inResetWindow(platform::os::clock().now().time()))
+        return;
+    // Cek_Update_Video has reopened Rs4.
+    Open_Rs4("Select * From t_awalx");
+    if (!Rs4.eof() && Rs4.text("stats") == "1")
+        Exec_SQL("Update t_awalx SET stats='0'");
+}
+
+void Proses_Download2()
+{
+    if (!os64())
+        return;
+    Open_Rs5("Select * From t_data WHERE update_orqvision='1' or update_simpanan='1'");
+    if (!Rs5.eof() && Rs5.text("update_orqvision") == "1")
+        Update_Video();
 }
 
 } // namespace startup

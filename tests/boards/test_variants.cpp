@@ -158,7 +158,7 @@ QSize windowSize(const std::string& form)
         {"FQuickService_1920_1080", {1920, 1080}}, {"FQuickService", {1366, 768}},
         {"TestDesignCS", {1366, 768}},          {"FDisplay2", {1287, 746}},    {"TestDesignNoKurs", {1366, 768}},
         {"FAntrianCS", {957, 506}},              {"FCekResolusi", {320, 120}},  {"FRepair", {240, 96}},
-        {"FDownload", {897, 36}},
+        {"FDownload", {897, 36}},                {"Fcetak", {560, 260}},
     };
     return size.at(form);
 }
@@ -178,6 +178,7 @@ const BareForm& bareForm(const std::string& form)
         {"FCekResolusi", {"Cek Resolusi", true, {"Label1", "Label2"}}},
         {"FRepair", {"Repair Database", true, {"Command1"}}},
         {"FDownload", {"Form1", false, {"AXMarquee1"}}},
+        {"Fcetak", {"Form1", true, {"Label1", "Text1", "Label2", "Picture1", "Command1"}}},
     };
     return bare.at(form);
 }
@@ -523,12 +524,13 @@ TEST(VariantTable, CodesNameTheElevenSelectableBoards)
         }
     }
     for (const char* never :
-         {"TestDesignCS", "FDisplay2", "TestDesignNoKurs", "FAntrianCS", "FCekResolusi", "FRepair", "FDownload"}) {
+         {"TestDesignCS", "FDisplay2", "TestDesignNoKurs", "FAntrianCS", "FCekResolusi", "FRepair", "FDownload",
+          "Fcetak"}) {
         const Variant* v = boards::variantByForm(never);
         ASSERT_NE(v, nullptr) << never;
         EXPECT_EQ(v->code, 0);
     }
-    EXPECT_EQ(boards::variants().size(), 18u);
+    EXPECT_EQ(boards::variants().size(), 19u);
     EXPECT_EQ(boards::variantByForm("Form1"), nullptr);
     EXPECT_EQ(boards::variantByCode(boards::kDefaultCode)->form, "TestDesign");
 }
@@ -561,6 +563,7 @@ TEST(VariantTable, FamiliesExitsAndOffsets)
         {"FCekResolusi", Family::Bare, {320, 120}, {}, 0},
         {"FRepair", Family::Bare, {240, 96}, {}, 0},
         {"FDownload", Family::Bare, {897, 36}, {}, 20360},
+        {"Fcetak", Family::Bare, {560, 260}, {}, 0},
     };
     for (const auto& r : rows) {
         const Variant* v = boards::variantByForm(r.form);

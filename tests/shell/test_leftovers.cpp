@@ -1,5 +1,6 @@
 // The forms that nothing shows: FRepair's button, FDownload's place and
-// running text, and FCekResolusi with the older board selector.
+// running text, Fcetak's barcode bench, and FCekResolusi with the older board
+// selector.
 #include "shell_test.h"
 
 #include "boards/shell/leftovers.h"
@@ -12,6 +13,10 @@
 #include "support/mariadb_server.h"
 #include "support/platform_doubles.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 
@@ -113,6 +118,55 @@ TEST_F(LeftoversTest, RepairButtonRepairsBothTablesAndClearsTheFlag)
     EXPECT_EQ(doubles.boxes->shown[0].text, "Database Sudah Di Repair");
     EXPECT_EQ(doubles.boxes->shown[0].title, platform::ui::kApplicationTitle);
     EXPECT_EQ(doubles.boxes->shown[0].icon, platform::ui::Icon::Information);
+}
+
+TEST_F(LeftoversTest, BarcodeBenchRedrawsOnEveryChangeAndItsButtonOnlyCopies)
+{
+    boards::BoardForm& f = shelltest::load("Fcetak");
+    EXPECT_EQ(f.windowTitle(), "Form1");
+    EXPECT_EQ(f.text("Label1"), "Type Text Here :");
+    EXPECT_EQ(f.text("Label2"), "Barcode : ");
+    EXPECT_EQ(f.text("Command1"), "Copy to Clipboard");
+    auto* picture = f.controlAs<platform::ui::PictureBox>("Picture1");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->backColor(), QColor(Qt::white));
+    ASSERT_EQ(picture->height(), 100); // a narrow width of 2 pixels
+
+    // Typed, a character at a time: each change redraws the whole text.
+    auto* text1 = f.controlAs<platform::ui::TextBox>("Text1");
+    ASSERT_NE(text1, nullptr);
+    const std::pair<int, int> keys[] = {{Qt::Key_A, 'a'}, {Qt::Key_B, 'b'}, {Qt::Key_NumberSign, '#'}, {Qt::Key_1, '1'}};
+    std::vector<int> widths;
+    for (const auto& [key, character] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(character)));
+        QCoreApplication::sendEvent(text1, &press);
+        widths.push_back(picture->width());
+    }
+    EXPECT_EQ(text1->text(), "ab#1");
+    // A, AB, AB (the "#" is skipped), AB1.
+    EXPECT_EQ(widths, (std::vector<int>{3 * 26 + 4, 4 * 26 + 4, 4 * 26 + 4, 5 * 26 + 4}));
+    const QImage drawn = picture->image();
+    EXPECT_NE(drawn.pixel(3, 0), qRgb(255, 255, 255)) << "the start character's first bar";
+
+    // Emptied: the box is cleared and keeps the barcode's size; typed again,
+    // the barcode is back.
+    f.setText("Text1", "");
+    EXPECT_EQ(picture->width(), 5 * 26 + 4);
+    EXPECT_EQ(picture->image().pixel(3, 0), qRgb(255, 255, 255));
+    f.setText("Text1", "ab#1");
+    EXPECT_EQ(picture->image(), drawn);
+
+    QGuiApplication::clipboard()->setText("before");
+    auto* button = f.controlAs<QPushButton>("Command1");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), drawn);
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+    EXPECT_TRUE(boards::forms().isLoaded("Fcetak")) << "the copy is all the button does";
+
 }
 
 TEST_F(LeftoversTest, DownloadNoticeLoadsOnTheHallMonitorWithItsGreenRunningText)

@@ -1,6 +1,7 @@
 #include "boards/shell/leftovers.h"
 
 #include "boards/forms.h"
+#include "services/bar39.h"
 #include "startup/backup.h"
 #include "startup/config.h"
 #include "startup/module1.h"
@@ -50,6 +51,14 @@ void unloadOthers(Forms& forms, const std::string& shown)
     for (const auto& name : cekResolusiUnloads())
         if (name != shown)
             forms.unload(name);
+}
+
+platform::ui::PictureBox& picture1(BoardForm& f)
+{
+    auto* box = f.controlAs<platform::ui::PictureBox>("Picture1");
+    if (!box)
+        throw BoardError(f.formName() + " has no picture box Picture1");
+    return *box;
 }
 
 void cekResolusiLoad(BoardForm& f)
@@ -148,6 +157,10 @@ void attachLeftovers(Forms& forms)
     forms.attach("FRepair", "Command1_Click", [](BoardForm&) { startup::FRepair_Command1_Click(); });
     forms.attach("FDownload", "Form_Load",
                  [](BoardForm& f) { f.placeTwips(kDownloadLeft, f.y() * kTwipsPerPixel); });
+    forms.attach("Fcetak", "Text1_Change",
+                 [](BoardForm& f) { services::Buat_Barcode39(f.text("Text1"), picture1(f)); });
+    // The copy is all the button does: nothing on the form prints.
+    forms.attach("Fcetak", "Command1_Click", [](BoardForm& f) { services::Salin_Barcode(picture1(f)); });
 }
 
 } // namespace boards

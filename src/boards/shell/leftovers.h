@@ -1,6 +1,7 @@
 // Forms that the program carries but never shows: FCekResolusi with the older
-// board selector, FRepair with its one repair button, and FDownload with its
-// notice of an up-to-date video content.
+// board selector, FRepair with its one repair button, FDownload with its
+// notice of an up-to-date video content, and Fcetak, the test bench of the
+// barcode drawer.
 #pragma once
 
 #include <string>

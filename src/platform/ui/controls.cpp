@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QResizeEvent>
 #include <QVariant>
 
 #include <algorithm>
@@ -133,19 +134,72 @@ void PictureBox::setStretch(bool stretch)
     update();
 }
 
+void PictureBox::cls()
+{
+    drawn_ = QImage();
+    current_ = {};
+    update();
+}
+
+void PictureBox::fillBox(const QRect& box, const QColor& color)
+{
+    fitDrawing();
+    QPainter p(&drawn_);
+    p.fillRect(box, color);
+    update(box);
+}
+
+QImage PictureBox::image() const
+{
+    QImage out(size(), QImage::Format_RGB32);
+    out.fill(back_.isValid() ? back_ : palette().color(QPalette::Window));
+    QPainter p(&out);
+    paintContent(p);
+    return out;
+}
+
 void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (back_.isValid())
         p.fillRect(rect(), back_);
-    if (picture_.isNull())
+    paintContent(p);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!drawn_.isNull())
+        fitDrawing();
+}
+
+// Qt tells a hidden widget of a new size only when it is shown, so the
+// drawing also follows the size whenever something is drawn.
+void PictureBox::fitDrawing()
+{
+    if (!drawn_.isNull() && drawn_.size() == size())
         return;
-    if (stretch_) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), picture_);
-    } else {
-        p.drawPixmap(0, 0, picture_);
+    QImage kept(size(), QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::transparent);
+    if (!drawn_.isNull()) {
+        QPainter p(&kept);
+        p.drawImage(0, 0, drawn_);
     }
+    drawn_ = std::move(kept);
+}
+
+void PictureBox::paintContent(QPainter& p) const
+{
+    if (!picture_.isNull()) {
+        if (stretch_) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawPixmap(rect(), picture_);
+        } else {
+            p.drawPixmap(0, 0, picture_);
+        }
+    }
+    if (!drawn_.isNull())
+        p.drawImage(0, 0, drawn_);
 }
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}

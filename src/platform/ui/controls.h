@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +57,11 @@ signals:
 // A picture box or image control: an optional back colour (an invalid colour
 // leaves the parent visible through it) and an optional picture, stretched to
 // the whole control or drawn at its own size from the top-left corner.
+//
+// Code may also draw on a picture box. What it draws is kept (not painted
+// once and lost), over the back colour and the picture, in pixels from the
+// top-left corner; what falls outside the box is cut off, and growing the
+// box adds empty room. The box has no border: its inner size is its size.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -67,13 +73,31 @@ public:
     void setStretch(bool stretch);
     bool stretch() const { return stretch_; }
 
+    // Clears what was drawn and puts the drawing position back to 0, 0; the
+    // back colour and the picture stay.
+    void cls();
+    // A filled box in one colour; parts outside the box are cut off.
+    void fillBox(const QRect& box, const QColor& color);
+    // Where text drawn next would start (kept for the caller; nothing here
+    // draws text).
+    QPointF currentPosition() const { return current_; }
+    void setCurrentPosition(const QPointF& position) { current_ = position; }
+    // The box as it shows: back colour, picture and what was drawn.
+    QImage image() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void paintContent(QPainter& p) const;
+    void fitDrawing();
+
     QColor back_;
     QPixmap picture_;
     bool stretch_ = true;
+    QImage drawn_; // null until something is drawn; transparent where nothing is
+    QPointF current_;
 };
 
 // A file list: the names of the plain files of one folder, sorted by name
