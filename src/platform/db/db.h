@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::db {
@@ -23,8 +24,10 @@ enum class ErrorKind { Other, UnknownDatabase, AccessDenied, TableMissing, Damag
 inline constexpr std::int32_t kErrUnspecified = static_cast<std::int32_t>(0x80004005u);
 inline constexpr std::int32_t kErrDamagedTable = static_cast<std::int32_t>(0x80040E21u);
 
-// Maps a server or client error number to the kind the board acts on.
-ErrorKind classify(long nativeCode);
+// Maps a server or client error number, with the ODBC SQLSTATE where the
+// driver gives no number (a connection already known dead reports native 0),
+// to the kind the board acts on.
+ErrorKind classify(long nativeCode, std::string_view sqlState = {});
 
 // Every failure the board reports: a number shown to the operator and a text.
 class AppError : public std::runtime_error {
@@ -43,7 +46,7 @@ public:
     DbError(long nativeCode, std::string sqlState, std::string description);
     long nativeCode() const { return native_; }
     const std::string& sqlState() const { return sqlState_; }
-    ErrorKind kind() const { return classify(native_); }
+    ErrorKind kind() const { return classify(native_, sqlState_); }
 
 private:
     long native_;
@@ -85,6 +88,14 @@ private:
 };
 
 // One ODBC connection. Not thread-safe; the board has one thread.
+//
+// A connection that the server dropped (a restart, a KILL, a crash), however
+// the driver words it, is closed at the failed statement and opened again,
+// with its session statements, at the next one; the failed statement is never
+// sent again, since the server may have run it. The loss and the return are
+// each logged once. While the server stays away every statement fails at
+// once: a reopen has a short login timeout, and one that had to wait is not
+// tried again before twice that wait has passed.
 class Connection {
 public:
     Connection();
