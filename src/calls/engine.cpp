@@ -4,6 +4,7 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "platform/os/os.h"
+#include "platform/os/ticklog.h"
 #include "platform/val.h"
 #include "startup/config.h"
 #include "startup/module1.h"
@@ -194,6 +195,7 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
 
 void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
 {
+    auto& log = platform::os::tickLog(std::string("call tick of ") + descriptor.form);
     try {
         // One day for the whole tick: a call spoken across midnight is closed
         // on the day it was polled.
@@ -251,13 +253,14 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
             }
         }
         board.setTimer1Enabled(true);
+        log.succeeded();
     } catch (const platform::db::AppError& e) {
         if (e.number() == platform::db::kErrDamagedTable)
             board.startRepair();
         else
-            std::cerr << "Display: call tick failed: " << e.description() << '\n';
+            log.failed("Display: call tick failed: " + e.description());
     } catch (const std::exception& e) {
-        std::cerr << "Display: call tick failed: " << e.what() << '\n';
+        log.failed(std::string("Display: call tick failed: ") + e.what());
     }
 }
 

@@ -103,7 +103,9 @@ TEST(Classify, ADroppedConnectionHoweverTheDriverReportsIt)
         {2055, "HY000", ErrorKind::ConnectionLost}, {2006, "HY000", ErrorKind::ConnectionLost},
         {0, "08003", ErrorKind::ConnectionLost},    {0, "08S01", ErrorKind::ConnectionLost},
         {0, "08007", ErrorKind::ConnectionLost},    {0, "HY000", ErrorKind::Other},
-        {1146, "42S02", ErrorKind::TableMissing},   {2002, "HY000", ErrorKind::Other},
+        {1146, "42S02", ErrorKind::TableMissing},   {2002, "HY000", ErrorKind::ConnectionLost},
+        {2003, "HY000", ErrorKind::ConnectionLost}, {0, "08001", ErrorKind::ConnectionLost},
+        {1053, "08S01", ErrorKind::ConnectionLost}, {1205, "HY000", ErrorKind::Other},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(classify(c.code, c.state), c.kind) << c.code << ' ' << c.state;

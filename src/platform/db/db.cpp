@@ -15,9 +15,9 @@ namespace platform::db {
 ErrorKind classify(long nativeCode, std::string_view sqlState)
 {
     // A connection the driver already knows to be gone reports no server
-    // number, only the SQLSTATE: not open, link failure, or gone in a
-    // transaction.
-    if (sqlState == "08003" || sqlState == "08S01" || sqlState == "08007")
+    // number, only the SQLSTATE: cannot open, not open, link failure, or
+    // gone in a transaction.
+    if (sqlState == "08001" || sqlState == "08003" || sqlState == "08S01" || sqlState == "08007")
         return ErrorKind::ConnectionLost;
     switch (nativeCode) {
     case 1049: return ErrorKind::UnknownDatabase;
@@ -30,6 +30,9 @@ ErrorKind classify(long nativeCode, std::string_view sqlState)
     case 145:  // marked as crashed
     case 126:  // incorrect key file (handler error)
         return ErrorKind::DamagedTable;
+    case 1053: // the server is shutting down
+    case 2002: // cannot connect through the socket: no server there
+    case 2003: // cannot connect over TCP: no server there
     case 2006: // server has gone away
     case 2013: // lost connection during query
     case 2055: // lost connection at a given stage

@@ -18,6 +18,8 @@ using Value = std::optional<std::string>;
 using Params = std::vector<Value>;
 
 // What the board knows how to handle; everything else is Other.
+// ConnectionLost: the server cannot be reached, whether the connection
+// dropped or a (re)open found no server.
 enum class ErrorKind { Other, UnknownDatabase, AccessDenied, TableMissing, DamagedTable, ConnectionLost };
 
 // The board's own error numbers (the 32-bit numbers its messages show).
