@@ -188,6 +188,24 @@ TEST_F(ShellTest, AFailedTicketCostsTheRestOfTheTick)
     EXPECT_NE(err.find("keypad tick of FAntrianRes1024_768 failed"), std::string::npos) << err;
 }
 
+// A remote shutdown met by a missing t_tnt: the failed tick makes the table
+// and leaves the command, and the next tick carries it out.
+TEST_F(ShellTest, AMissingTntTableDoesNotLoseARemoteShutdown)
+{
+    support::adminExec("DROP TABLE antrian_orq.t_tnt");
+    support::adminExec("UPDATE antrian_orq.t_shutdown SET matikan='2', ket='1'");
+    auto& board = shelltest::load("TestDesign");
+    testing::internal::CaptureStderr();
+    board.raise("Timer4_Timer");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(doubles.launcher->started.empty());
+    EXPECT_EQ(rows("SELECT matikan, ket FROM antrian_orq.t_shutdown"), "2,1");
+    EXPECT_EQ(rows("SELECT count(*) FROM antrian_orq.t_tnt"), "1");
+    board.raise("Timer4_Timer");
+    EXPECT_EQ(doubles.launcher->started, (std::vector<Argv>{Argv{"systemctl", "poweroff"}}));
+    EXPECT_EQ(rows("SELECT matikan, ket FROM antrian_orq.t_shutdown"), "0,0");
+}
+
 // The road of one ticket: the plus key issues it, the print tick prints it
 // with the running board's branch header.
 TEST_F(ShellTest, ThePlusKeyTicketIsPrinted)
