@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 #include "support/mariadb_server.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -51,25 +52,16 @@ std::string boardConnectionString()
 
 // The two ways a tick meets a dropped connection first: a read (over the
 // socket the driver then reports 5014, "Write error: Broken pipe") and a write
-// (2006 or 2013). Only the write leaves a trace to prove it was not resent.
+// (2006 or 2013). The write leaves a trace if it were sent again.
 struct FirstStatement {
     const char* name;
     std::function<void(Connection&)> run;
-    bool writes;
 };
 
 const FirstStatement kFirstStatements[] = {
-    {"read", [](Connection& c) { c.query("SELECT COUNT(*) FROM t"); }, false},
-    {"write", [](Connection& c) { c.execute("INSERT INTO t VALUES (9,'lost',NULL)"); }, true},
+    {"read", [](Connection& c) { c.query("SELECT COUNT(*) FROM t"); }},
+    {"write", [](Connection& c) { c.execute("INSERT INTO t VALUES (9,'lost',NULL)"); }},
 };
-
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
 
 } // namespace
 
@@ -253,8 +245,8 @@ TEST_F(DbTest, AServerRestartUnderAnOpenConnectionIsSurvived)
     c.execute("INSERT INTO t VALUES (2,'after',NULL)");
     c.commit();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count(err, "database connection was lost"), 1u) << err;
-    EXPECT_EQ(count(err, "database connection is back"), 1u) << err;
+    EXPECT_EQ(support::occurrences(err, "database connection was lost"), 1u) << err;
+    EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
     EXPECT_EQ(support::rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM dbtest.t"), "1,2");
 }
 

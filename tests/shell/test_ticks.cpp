@@ -10,6 +10,7 @@
 #include "startup/module1.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/text.h"
 #include "support/platform_doubles.h"
 
 #include <QDir>
@@ -352,14 +353,6 @@ std::vector<std::string> repeatedLines(const std::string& err)
     return repeated;
 }
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 // The whole board against its server restarting (a clean stop, a start on the
@@ -409,8 +402,8 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
 
         EXPECT_EQ(rows("SELECT ket FROM antrian_orq.t_antri WHERE no_antri=7"), "2");
         EXPECT_EQ(player->played.size(), 7u);
-        EXPECT_EQ(count(err, "database connection was lost"), 1u) << err;
-        EXPECT_EQ(count(err, "database connection is back"), 1u) << err;
+        EXPECT_EQ(support::occurrences(err, "database connection was lost"), 1u) << err;
+        EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
         EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
         shelltest::resetForms();
         boards::attachKeypad(boards::forms());
