@@ -144,7 +144,10 @@ std::string connectionString(const std::string& database, const std::string& use
         s += connectionField("DATABASE", database);
     s += connectionField("UID", user);
     s += connectionField("PWD", password);
-    s += "CHARSET=utf8mb4;OPTION=3";
+    // A short login wait, also for every reopen after the server went away:
+    // a server that accepts but does not answer must not hold the board.
+    // (MariaDB's driver ignores the ODBC login-timeout attribute.)
+    s += "CHARSET=utf8mb4;CONN_TIMEOUT=2;OPTION=3";
     return s;
 }
 

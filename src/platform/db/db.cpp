@@ -208,9 +208,6 @@ Recordset fetchAll(SQLHSTMT st)
     return Recordset(std::move(columns), std::move(rows));
 }
 
-// The login wait of one (re)open. A stopped local server refuses at once;
-// this bounds the wait for one that does not answer.
-constexpr SQLULEN kLoginTimeoutSeconds = 2;
 // A reopen that took this long waited for a server that does not answer; a
 // refusal (a stopped server) comes back at once and is tried every time.
 constexpr std::chrono::milliseconds kSlowReopen{250};
@@ -236,7 +233,6 @@ struct Connection::Impl {
         SQLHDBC h = SQL_NULL_HDBC;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &h)))
             fail(SQL_HANDLE_ENV, env);
-        SQLSetConnectAttr(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
         auto* in = reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str()));

@@ -96,8 +96,9 @@ private:
 // with its session statements, at the next one; the failed statement is never
 // sent again, since the server may have run it. The loss and the return are
 // each logged once. While the server stays away every statement fails at
-// once: a reopen has a short login timeout, and one that had to wait is not
-// tried again before twice that wait has passed.
+// once: a stopped server refuses a reopen at once, and a reopen that had to
+// wait (the connection string's login timeout) is not tried again before
+// twice that wait has passed.
 class Connection {
 public:
     Connection();
