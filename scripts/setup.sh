@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   unixodbc-dev odbc-mariadb mariadb-server mariadb-client
-  libx11-dev libxrandr-dev xvfb xauth
+  libx11-dev libxrandr-dev libxfixes-dev xvfb xauth xdotool
   fonts-liberation poppler-utils
   espeak-ng sox imagemagick
   libgtest-dev

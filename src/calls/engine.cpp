@@ -6,6 +6,7 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "platform/os/os.h"
+#include "platform/os/ticklog.h"
 #include "platform/val.h"
 #include "startup/config.h"
 #include "startup/module1.h"
@@ -264,6 +265,7 @@ std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStd
 void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
 {
     const CallDescriptor& d = descriptor;
+    auto& log = platform::os::tickLog(std::string("call tick of ") + descriptor.form);
     try {
         // One day for the whole tick: a call spoken across midnight is closed
         // on the day it was polled.
@@ -324,13 +326,14 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
         if (d.rebuild)
             d.rebuild(board, today);
         board.setTimer1Enabled(true);
+        log.succeeded();
     } catch (const platform::db::AppError& e) {
         if (e.number() == platform::db::kErrDamagedTable)
             board.startRepair();
         else
-            std::cerr << "Display: call tick failed: " << e.description() << '\n';
+            log.failed("Display: call tick failed: " + e.description());
     } catch (const std::exception& e) {
-        std::cerr << "Display: call tick failed: " << e.what() << '\n';
+        log.failed(std::string("Display: call tick failed: ") + e.what());
     }
 }
 

@@ -6,10 +6,10 @@
 #include "panels/ratepanels.h"
 #include "services/regional.h"
 #include "platform/os/clock.h"
+#include "platform/os/ticklog.h"
 
 #include <array>
 #include <exception>
-#include <iostream>
 
 namespace panels {
 
@@ -90,14 +90,16 @@ void Timer2_Timer(boards::BoardForm& form)
 {
     // A failed tick (a database hiccup in the rate panel) is logged and
     // left: the hall display must stay up; the next tick tries again.
+    auto& log = platform::os::tickLog(form.formName() + " Timer2_Timer");
     try {
         const QDateTime now = platform::os::clock().now();
         form.setText("LblJam", dateText(form.formName(), now));
         form.setText("LblJam2", services::regional::formatTimeHM(now.time()));
         if (const boards::Variant* v = form.variant(); v && v->hasRatePanel())
             stepRotation(form);
+        log.succeeded();
     } catch (const std::exception& e) {
-        std::cerr << "Display: " << form.formName() << " Timer2_Timer: " << e.what() << '\n';
+        log.failed("Display: " + form.formName() + " Timer2_Timer: " + e.what());
     }
 }
 

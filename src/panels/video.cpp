@@ -6,6 +6,7 @@
 #include "boards/variants.h"
 #include "services/regional.h"
 #include "platform/db/db.h"
+#include "platform/os/ticklog.h"
 #include "platform/ui/controls.h"
 #include "startup/config.h"
 #include "startup/module1.h"
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <exception>
-#include <iostream>
 
 namespace panels {
 
@@ -45,9 +45,14 @@ boards::MediaPlayer& player(boards::BoardForm& form)
 
 int indexVideo(const boards::BoardForm& form) { return form.vars().value("IndexVideo", 0).toInt(); }
 
+platform::os::TickLog& tickLogOf(const boards::BoardForm& form, const char* handler)
+{
+    return platform::os::tickLog(form.formName() + ' ' + handler);
+}
+
 void logTick(const boards::BoardForm& form, const char* handler, const std::exception& e)
 {
-    std::cerr << "Display: " << form.formName() << ' ' << handler << ": " << e.what() << '\n';
+    tickLogOf(form, handler).failed("Display: " + form.formName() + ' ' + handler + ": " + e.what());
 }
 
 // The volume of setvol, when it has a row.
@@ -139,6 +144,7 @@ void Mainkan_Video(boards::BoardForm& form)
     }
     try {
         startEntry(form);
+        tickLogOf(form, "Mainkan_Video").succeeded();
     } catch (const std::exception& e) {
         form.setControlVisible("PictError", true);
         form.vars().remove("VideoNoticeEmpty");
@@ -155,6 +161,7 @@ void TimerVideox_Timer(boards::BoardForm& form)
         } else {
             writeDuration(form);
         }
+        tickLogOf(form, "TimerVideox_Timer").succeeded();
     } catch (const std::exception& e) {
         logTick(form, "TimerVideox_Timer", e);
     }
@@ -166,16 +173,14 @@ void TimerVideo_Timer(boards::BoardForm& form)
         const double left = boards::leadingNumber(form.text("TxtDurasiVideo"));
         if (left > 0) {
             form.setText("TxtDurasiVideo", services::regional::formatDouble(left - 1));
-            return;
-        }
-        const int index = indexVideo(form);
-        if (index > 0) {
+        } else if (const int index = indexVideo(form); index > 0) {
             form.vars()["IndexVideo"] = index - 1;
             form.setTimerEnabled("TimerVideo", false);
             Mainkan_Video(form);
         } else {
             Load_Video(form);
         }
+        tickLogOf(form, "TimerVideo_Timer").succeeded();
     } catch (const std::exception& e) {
         logTick(form, "TimerVideo_Timer", e);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
+#include "platform/os/ticklog.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messagebox.h"
@@ -142,11 +143,22 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     deleteRequest();
 }
 
+platform::os::TickLog& printLog() { return platform::os::tickLog("ticket printing"); }
+
+std::string failureText(const AppError& e) { return std::to_string(e.number()) + ": " + e.description(); }
+
 void report(const AppError& e)
 {
+    // A database server that is away is no printing fault the operator can
+    // mend: the request waits, and the outage is logged like every tick's.
+    const auto* db = dynamic_cast<const platform::db::DbError*>(&e);
+    if (db && db->kind() == platform::db::ErrorKind::ConnectionLost) {
+        printLog().failed("Display: printing a ticket failed (" + failureText(e) + "); the request stays queued");
+        return;
+    }
     if (messageOpen) {
-        std::cerr << "Display: printing a ticket failed again (" << e.number() << ": " << e.description()
-                  << "); the request stays queued\n";
+        printLog().failed("Display: printing a ticket failed again (" + failureText(e) +
+                          "); the request stays queued");
         return;
     }
     messageOpen = true;
@@ -307,6 +319,7 @@ void Cetak_Antrian(const BranchHeader& runningBoard)
             dateText = HariIni + regional::formatDate(today, ", DD-MMM-YYYY");
             printLowest(dateText, runningBoard);
         });
+        printLog().succeeded();
     } catch (const AppError& e) {
         if (e.number() != platform::db::kErrDamagedTable) {
             report(e);
@@ -317,10 +330,10 @@ void Cetak_Antrian(const BranchHeader& runningBoard)
                 startup::Repair_Table("tprint");
                 printLowest(dateText, runningBoard);
             });
+            printLog().succeeded();
         } catch (const AppError& again) {
             // The request stays queued; the next tick tries it again.
-            std::cerr << "Display: printing a ticket failed after repairing tprint (" << again.number() << ": "
-                      << again.description() << ")\n";
+            printLog().failed("Display: printing a ticket failed after repairing tprint (" + failureText(again) + ")");
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "startup/config.h"
 #include "startup/module1.h"
 
 #include <cmath>
@@ -31,12 +30,11 @@ template <class Body> void underTicketLock(Body body)
 {
     if (!Conn)
         throw AppError(3704, "Operation is not allowed when the object is closed.");
-    // A short metadata-lock wait: a program holding one of the tables in an
-    // open transaction must not freeze the board.
-    const std::string wait = std::to_string(startup::config().lockWaitSeconds);
+    // The session's short lock wait (startup::newConnection) keeps a program
+    // holding one of the tables from freezing the board.
     Conn->begin();
     try {
-        Conn->execute("SET STATEMENT lock_wait_timeout=" + wait + " FOR LOCK TABLES t_antri WRITE, tprint WRITE");
+        Conn->execute("LOCK TABLES t_antri WRITE, tprint WRITE");
         body();
         Conn->commit();
     } catch (...) {
@@ -72,7 +70,9 @@ void issue(const char* loket, std::int16_t& number)
 
 void Nomor_Berikut(const std::string& loket, const QDate& today)
 {
-    startup::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? ORDER BY no_antri DESC LIMIT 1",
+    // A row without a number (left so by another program) numbers nothing.
+    startup::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? AND no_antri IS NOT NULL "
+                      "ORDER BY no_antri DESC LIMIT 1",
                       {loket, dateText(today)});
     const bool cs = loket == "CS";
     double next = cs ? 800 : 1;

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,28 +42,56 @@ bool dumpCompleted(const std::string& path)
     return tail.find("-- Dump completed") != std::string::npos;
 }
 
-// The password reaches the dump tool in an options file that only we can
-// read, never on its command line.
-std::string writeOptionsFile()
+// The password reaches the dump tool in an options file, never on its
+// command line. The file has no name in any folder: it lives in memory, the
+// dump tool inherits it and opens it as /dev/fd/N, and it is gone when both
+// processes have closed it, also when the board is killed during a dump.
+class OptionsFile {
+public:
+    OptionsFile()
+    {
+        std::string escaped;
+        for (char c : config().password) {
+            if (c == '\\' || c == '"')
+                escaped += '\\';
+            escaped += c;
+        }
+        const std::string text = "[client]\npassword=\"" + escaped + "\"\n";
+        // Not close-on-exec: the dump tool must inherit it. The dump tool
+        // ignores an options file that others may write.
+        fd_ = ::memfd_create("display-dump-options", 0);
+        if (fd_ >= 0 && (::fchmod(fd_, 0600) != 0 ||
+                         ::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OptionsFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OptionsFile(const OptionsFile&) = delete;
+    OptionsFile& operator=(const OptionsFile&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    std::string path() const { return "/dev/fd/" + std::to_string(fd_); }
+
+private:
+    int fd_ = -1;
+};
+
+// The dump goes into a file that only the board's account can read, made
+// before the dump tool writes into it: the queue data and the counters'
+// password hashes must not be world-readable whatever the umask or folder.
+bool makePrivateFile(const std::string& path)
 {
-    char path[] = "/tmp/display-dump-XXXXXX";
-    int fd = mkstemp(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        return {};
-    std::string escaped;
-    for (char c : config().password) {
-        if (c == '\\' || c == '"')
-            escaped += '\\';
-        escaped += c;
-    }
-    std::string text = "[client]\npassword=\"" + escaped + "\"\n";
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    if (!ok) {
-        unlink(path);
-        return {};
-    }
-    return path;
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
 }
 
 void say(const std::string& line) { std::cerr << "Display: backup: " << line << '\n'; }
@@ -74,6 +104,8 @@ void fileOnce(const std::string& temp, const std::string& target)
     if (errno == EXDEV) { // the temporary file lies on another file system
         std::error_code ec;
         fs::copy_file(temp, target, fs::copy_options::none, ec);
+        if (!ec)
+            ::chmod(target.c_str(), 0600);
         if (!ec || ec == std::errc::file_exists)
             return;
         say("cannot file " + target + ": " + ec.message());
@@ -105,17 +137,26 @@ void BackUp_Database()
                 ::chmod(folder.c_str(), 0700);
         }
         fs::remove(temp, ec);
-
-        const std::string options = writeOptionsFile();
-        if (options.empty()) {
-            say("cannot write the dump tool's options file");
+        if (!makePrivateFile(temp)) {
+            say("cannot make " + temp + ": " + std::strerror(errno));
             return;
         }
-        platform::os::Argv argv = {cfg.file.get("backup.dump_tool", "mariadb-dump"),
-                                   "--defaults-extra-file=" + options,
-                                   "--user=" + std::string(kUserDb),
-                                   "--host=" + cfg.server,
-                                   "--port=" + std::to_string(cfg.port)};
+
+        const OptionsFile options;
+        if (!options.ok()) {
+            say("cannot write the dump tool's options file");
+            fs::remove(temp, ec);
+            return;
+        }
+        // The setting is a command like every other: its first word is the
+        // dump tool, the words after it are options of the tool. The options
+        // file must be the tool's first option.
+        platform::os::Argv argv = platform::os::splitCommand(cfg.file.get("backup.dump_tool", "mariadb-dump"));
+        if (argv.empty())
+            argv = {"mariadb-dump"};
+        argv.insert(argv.begin() + 1, "--defaults-extra-file=" + options.path());
+        argv.insert(argv.end(), {"--user=" + std::string(kUserDb), "--host=" + cfg.server,
+                                 "--port=" + std::to_string(cfg.port)});
         if (!cfg.socket.empty())
             argv.push_back("--socket=" + cfg.socket);
         argv.push_back("--result-file=" + temp);
@@ -124,7 +165,6 @@ void BackUp_Database()
         QCoreApplication::processEvents();
         const int timeoutMs = cfg.file.getInt("backup.timeout_seconds", 600) * 1000;
         const auto run = platform::os::launcher().runAndWait(argv, timeoutMs);
-        ::unlink(options.c_str());
 
         if (!run.started)
             say("the dump tool " + argv[0] + " did not start");
@@ -132,6 +172,8 @@ void BackUp_Database()
             say("the dump did not finish in time");
         else if (run.exitCode != 0 || !dumpCompleted(temp))
             say("the dump failed (exit code " + std::to_string(run.exitCode) + "): " + run.lastErrorLine);
+        else if (::chmod(temp.c_str(), 0600) != 0) // the tool may have made the file anew
+            say("cannot make " + temp + " private: " + std::strerror(errno));
         else
             fileOnce(temp, target);
         fs::remove(temp, ec);

@@ -110,19 +110,14 @@ void Buat_Tabel()
 
 void Buat_Index_Antrian()
 {
+    // The session's short metadata-lock wait keeps a program that holds
+    // t_antri open in a long transaction from keeping the board from starting.
     try {
-        // A short metadata-lock wait: a program holding t_antri open in a
-        // long transaction must not keep the board from starting.
-        Conn->execute("SET SESSION lock_wait_timeout=2");
         Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_tgl ON t_antri (tgl)");
         Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_ke_ket ON t_antri (ke, ket)");
     } catch (const std::exception& e) {
         std::cerr << "Display: the queue indexes could not be made now (tried again at the next start): " << e.what()
                   << '\n';
-    }
-    try {
-        Conn->execute("SET SESSION lock_wait_timeout=DEFAULT");
-    } catch (const std::exception&) {
     }
 }
 

@@ -1,6 +1,7 @@
 #include "startup/module1.h"
 
 #include "platform/os/os.h"
+#include "platform/os/ticklog.h"
 #include "platform/ui/messagebox.h"
 #include "startup/config.h"
 #include "startup/modcreatedb.h"
@@ -25,9 +26,11 @@ std::int16_t Jumlah_Tabel = 0;
 std::unique_ptr<Connection> newConnection()
 {
     auto c = std::make_unique<Connection>();
-    // A short lock wait: another program's open transaction must not freeze
-    // the board for the server's default 50 s.
-    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=" + std::to_string(config().lockWaitSeconds)});
+    // Short lock waits, set again at every reopen: another program's open
+    // transaction (row locks, 50 s by default) or its LOCK TABLES (table and
+    // metadata locks, a day by default) must not freeze the board.
+    const std::string wait = std::to_string(config().lockWaitSeconds);
+    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=" + wait + ", SESSION lock_wait_timeout=" + wait});
     return c;
 }
 
@@ -141,7 +144,10 @@ std::string connectionString(const std::string& database, const std::string& use
         s += connectionField("DATABASE", database);
     s += connectionField("UID", user);
     s += connectionField("PWD", password);
-    s += "CHARSET=utf8mb4;OPTION=3";
+    // A short login wait, also for every reopen after the server went away:
+    // a server that accepts but does not answer must not hold the board.
+    // (MariaDB's driver ignores the ODBC login-timeout attribute.)
+    s += "CHARSET=utf8mb4;CONN_TIMEOUT=2;OPTION=3";
     return s;
 }
 
@@ -236,6 +242,7 @@ void resetRunState()
     Stats_Awal = 0;
     Auto_Update_Video = 0;
     resetSchemaMarkers();
+    platform::os::resetTickLogs();
 }
 
 } // namespace startup

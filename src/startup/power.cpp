@@ -52,10 +52,12 @@ void Cek_Shutdown()
         platform::os::terminator().endProgram(0);
     } else if (command == "2") {
         releasePointer();
+        // Every value of tnt leads to the same shutdown; a missing row counts
+        // as 0. Read before the clear: a missing t_tnt fails the tick (whose
+        // handler makes the table) and leaves the command for the next one.
+        Open_Rs1("Select tnt From t_tnt");
         if (!clearCommand(command))
             return;
-        // Every value of tnt leads to the same shutdown; a missing row counts as 0.
-        Open_Rs1("Select tnt From t_tnt");
         startPowerCommand("power.shutdown_command", "systemctl poweroff");
     } else if (command == "3") {
         releasePointer();

@@ -9,6 +9,7 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "startup/config.h"
+#include "startup/modcreatedb.h"
 #include "startup/module1.h"
 #include "support/app.h"
 #include "support/boards.h"

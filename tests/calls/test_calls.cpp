@@ -257,3 +257,39 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
     tick(f);
     expectRepairMode(f);
 }
+
+// Another program's LOCK TABLES t_antri WRITE (the board's own ticket
+// numbering takes exactly this lock) costs a call tick the configured lock
+// wait, not the server's default of a day; the wait holds after the start-up
+// steps and after a reopen of the connection.
+TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWait)
+{
+    startup::config().lockWaitSeconds = 1;
+    // The start-up's way: the board's connection, then the start-up's schema steps.
+    startup::Conn = startup::newConnection();
+    startup::Conn->open(startup::connectionString(startup::kNamaDb, startup::kUserDb, startup::config().password));
+    startup::Buat_Index_Antrian();
+    auto waits = [] {
+        return startup::Conn->query("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', @@SESSION.lock_wait_timeout)")
+            .text(std::size_t{0});
+    };
+    // (Asserted: with the server's default the tick below would wait a day.)
+    ASSERT_EQ(waits(), "1/1");
+
+    call("'Teller'", "5", "'2'");
+    auto& f = board("TestDesign");
+    auto other = support::adminConnection("antrian_orq");
+    other->execute("LOCK TABLES t_antri WRITE");
+    testing::internal::CaptureStderr();
+    tick(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Lock wait timeout exceeded"), std::string::npos) << err;
+    other->execute("UNLOCK TABLES");
+    tick(f);
+    EXPECT_EQ(label(f, "LblAntri"), "005");
+
+    // Dropped and reopened: the waits are set again.
+    other->execute("KILL " + startup::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}));
+    EXPECT_THROW(waits(), platform::db::DbError);
+    EXPECT_EQ(waits(), "1/1");
+}

@@ -1,7 +1,11 @@
 #include "platform/db/db.h"
 #include "support/mariadb_server.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace platform::db;
 
@@ -28,6 +32,37 @@ long nativeOf(const std::function<void()>& f)
     return 0;
 }
 
+// The kind of the failure of f, and its text for the failure message.
+std::pair<ErrorKind, std::string> failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return {e.kind(), std::to_string(e.nativeCode()) + " " + e.sqlState() + " " + e.description()};
+    }
+    return {ErrorKind::Other, "no failure"};
+}
+
+// The board's way of connecting: the support's account over the socket.
+std::string boardConnectionString()
+{
+    return "DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + support::server().socket +
+           ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;CHARSET=utf8mb4;OPTION=3";
+}
+
+// The two ways a tick meets a dropped connection first: a read (over the
+// socket the driver then reports 5014, "Write error: Broken pipe") and a write
+// (2006 or 2013). The write leaves a trace if it were sent again.
+struct FirstStatement {
+    const char* name;
+    std::function<void(Connection&)> run;
+};
+
+const FirstStatement kFirstStatements[] = {
+    {"read", [](Connection& c) { c.query("SELECT COUNT(*) FROM t"); }},
+    {"write", [](Connection& c) { c.execute("INSERT INTO t VALUES (9,'lost',NULL)"); }},
+};
+
 } // namespace
 
 TEST(Classify, MapsServerCodesToTheBoardsKinds)
@@ -44,6 +79,30 @@ TEST(Classify, MapsServerCodesToTheBoardsKinds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(classify(c.code), c.kind) << c.code;
+}
+
+// However the driver words a dropped connection, it is one: the first call
+// after a server restart over the socket fails with 5014, every later one with
+// SQLSTATE 08003 and no number.
+TEST(Classify, ADroppedConnectionHoweverTheDriverReportsIt)
+{
+    struct Case {
+        long code;
+        const char* state;
+        ErrorKind kind;
+    } cases[] = {
+        {5014, "HY000", ErrorKind::ConnectionLost}, {5013, "HY000", ErrorKind::ConnectionLost},
+        {2055, "HY000", ErrorKind::ConnectionLost}, {2006, "HY000", ErrorKind::ConnectionLost},
+        {0, "08003", ErrorKind::ConnectionLost},    {0, "08S01", ErrorKind::ConnectionLost},
+        {0, "08007", ErrorKind::ConnectionLost},    {0, "HY000", ErrorKind::Other},
+        {1146, "42S02", ErrorKind::TableMissing},   {2002, "HY000", ErrorKind::ConnectionLost},
+        {2003, "HY000", ErrorKind::ConnectionLost}, {0, "08001", ErrorKind::ConnectionLost},
+        {1053, "08S01", ErrorKind::ConnectionLost}, {1205, "HY000", ErrorKind::Other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(classify(c.code, c.state), c.kind) << c.code << ' ' << c.state;
+        EXPECT_EQ(DbError(c.code, c.state, "x").kind(), c.kind) << c.code << ' ' << c.state;
+    }
 }
 
 TEST(Classify, DamagedTableCarriesTheBoardsRepairNumber)
@@ -135,23 +194,85 @@ TEST_F(DbTest, FiveSnapshotsLiveSideBySideOnOneConnection)
     }
 }
 
-TEST_F(DbTest, LostConnectionIsReopenedWithItsSessionSettings)
+// A KILL from another connection, met at once or after the server has closed
+// the socket, by a read or a write.
+TEST_F(DbTest, KilledConnectionIsReopenedWithItsSessionSettings)
 {
-    auto c = std::make_unique<Connection>();
-    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=3"});
-    auto own = support::adminConnection("dbtest");
-    // Open the board's connection as the same account, then kill its thread.
-    c->open("DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + support::server().socket +
-            ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;OPTION=3");
-    auto id = c->query("SELECT CONNECTION_ID()").text(std::size_t{0});
-    own->execute("KILL " + id);
-    long code = nativeOf([&] { c->execute("INSERT INTO t VALUES (9,'lost',NULL)"); });
-    EXPECT_EQ(classify(code), ErrorKind::ConnectionLost) << code;
-    // The failed statement was not sent again.
-    EXPECT_EQ(own->query("SELECT COUNT(*) FROM t WHERE id=9").text(std::size_t{0}), "0");
-    // The next statement works, on a new thread with the session settings.
-    EXPECT_NE(c->query("SELECT CONNECTION_ID()").text(std::size_t{0}), id);
-    EXPECT_EQ(c->query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
+    for (int waitMs : {0, 300})
+        for (const auto& first : kFirstStatements) {
+            SCOPED_TRACE(std::to_string(waitMs) + " ms, " + first.name);
+            conn->execute("DELETE FROM t");
+            Connection c;
+            c.setSessionInit({"SET SESSION innodb_lock_wait_timeout=3"});
+            auto own = support::adminConnection("dbtest");
+            c.open(boardConnectionString());
+            auto id = c.query("SELECT CONNECTION_ID()").text(std::size_t{0});
+            own->execute("KILL " + id);
+            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            auto [kind, text] = failureOf([&] { first.run(c); });
+            EXPECT_EQ(kind, ErrorKind::ConnectionLost) << text;
+            // The failed statement was not sent again.
+            EXPECT_EQ(own->query("SELECT COUNT(*) FROM t WHERE id=9").text(std::size_t{0}), "0");
+            // The next statements work, on a new thread with the session settings.
+            EXPECT_NE(c.query("SELECT CONNECTION_ID()").text(std::size_t{0}), id);
+            EXPECT_EQ(c.query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
+            c.begin();
+            c.execute("INSERT INTO t VALUES (10,'after',NULL)");
+            c.commit();
+            EXPECT_EQ(own->query("SELECT GROUP_CONCAT(id) FROM t").text(std::size_t{0}), "10");
+        }
+}
+
+// The server stops cleanly and starts again on its own folder, socket and
+// port, with the connection open throughout: statements fail while it is
+// away, the first one after its return works, and the log says "lost" once
+// and "back" once however many statements failed.
+TEST_F(DbTest, AServerRestartUnderAnOpenConnectionIsSurvived)
+{
+    Connection c;
+    c.setSessionInit({"SET SESSION innodb_lock_wait_timeout=3"});
+    c.open(boardConnectionString());
+    c.execute("INSERT INTO t VALUES (1,'before',NULL)");
+    testing::internal::CaptureStderr();
+    support::stopServer();
+    EXPECT_EQ(failureOf([&] { c.query("SELECT 1"); }).first, ErrorKind::ConnectionLost);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_THROW(i % 2 ? c.query("SELECT 1") : (c.begin(), Recordset()), DbError);
+    support::startServerAgain();
+    EXPECT_EQ(c.query("SELECT name FROM t").text(std::size_t{0}), "before");
+    EXPECT_EQ(c.query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
+    c.begin();
+    c.execute("INSERT INTO t VALUES (2,'after',NULL)");
+    c.commit();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(support::occurrences(err, "database connection was lost"), 1u) << err;
+    EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
+    EXPECT_EQ(support::rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM dbtest.t"), "1,2");
+}
+
+// Restarted while the connection was idle: the first statement meets the
+// dead connection and fails unsent; the next ones work.
+TEST_F(DbTest, AServerRestartWhileIdleCostsOneStatement)
+{
+    for (const auto& first : kFirstStatements) {
+        SCOPED_TRACE(first.name);
+        conn.reset();
+        support::adminExec("DELETE FROM dbtest.t");
+        Connection c;
+        c.open(boardConnectionString());
+        c.query("SELECT 1");
+        support::stopServer();
+        support::startServerAgain();
+        auto [kind, text] = failureOf([&] { first.run(c); });
+        EXPECT_EQ(kind, ErrorKind::ConnectionLost) << text;
+        EXPECT_EQ(c.query("SELECT COUNT(*) FROM t").text(std::size_t{0}), "0");
+        for (int i = 0; i < 3; ++i) {
+            c.begin();
+            c.execute("INSERT INTO t VALUES (?,'next',NULL)", {std::to_string(i)});
+            c.commit();
+        }
+        EXPECT_EQ(support::rows("SELECT GROUP_CONCAT(id ORDER BY id) FROM dbtest.t"), "0,1,2");
+    }
 }
 
 TEST_F(DbTest, AServerStillAwayIsTriedAgainAtEveryStatement)
@@ -217,3 +338,4 @@ TEST(ConnectionText, AwkwardPasswordsSurviveAccountAndConnection)
     EXPECT_EQ(c.query("SELECT CURRENT_USER()").text(std::size_t{0}), "awkward@%");
     support::adminExec("DROP USER 'awkward'@'%'");
 }
+

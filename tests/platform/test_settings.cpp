@@ -31,6 +31,68 @@ TEST(Settings, ReadsSectionsCommentsAndQuotedValues)
     EXPECT_FALSE(f.find("database.missing"));
 }
 
+// A comment may follow a value; inside double quotes ';' and '#' are text.
+TEST(Settings, TrailingCommentsEndTheValue)
+{
+    struct Case {
+        const char* line;
+        const char* value; // nullptr: the key keeps its default
+    } cases[] = {
+        {"k = mariadb-dump ; run as an argument list", "mariadb-dump"},
+        {"k = /var/backups/display   ; one file a day", "/var/backups/display"},
+        {"k = systemctl poweroff# at once", "systemctl poweroff"},
+        {"k = \"pa;ss#word\" ; quoted", "pa;ss#word"},
+        {"k = \"/opt/my tools/dump\" --single-transaction ; a command", "\"/opt/my tools/dump\" --single-transaction"},
+        {"k = fakesink \"name=a;b\"", "fakesink \"name=a;b\""},
+        {"k =          ; empty: the default", nullptr},
+        {"k = ;", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto f = SettingsFile::parse(std::string("[s]\n") + c.line + "\n");
+        EXPECT_EQ(f.get("s.k", "(default)"), c.value ? c.value : "(default)");
+    }
+}
+
+// The settings block of the README, read as it stands: every key keeps its
+// default and no comment leaks into a value.
+TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
+{
+    std::ifstream readme(DISPLAY_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(readme) << DISPLAY_SOURCE_DIR "/README.md";
+    std::string text, line;
+    bool inBlock = false;
+    while (std::getline(readme, line)) {
+        if (line == "```ini") {
+            inBlock = true;
+        } else if (inBlock && line == "```") {
+            break;
+        } else if (inBlock) {
+            text += line + "\n";
+        }
+    }
+    ASSERT_NE(text.find("[backup]"), std::string::npos);
+    auto f = SettingsFile::parse(text);
+    const auto c = startup::configFrom(f);
+    const auto d = startup::configFrom(SettingsFile());
+    EXPECT_EQ(c.driver, d.driver);
+    EXPECT_EQ(c.socket, "");
+    EXPECT_EQ(c.password, d.password);
+    EXPECT_EQ(c.port, 3306);
+    EXPECT_EQ(c.lockWaitSeconds, 2);
+    EXPECT_EQ(c.contactLine, d.contactLine);
+    EXPECT_EQ(f.get("backup.dump_tool", ""), "mariadb-dump");
+    EXPECT_EQ(f.get("backup.folder", ""), "/var/backups/display");
+    EXPECT_EQ(f.getInt("backup.timeout_seconds", 0), 600);
+    EXPECT_EQ(f.get("power.shutdown_command", ""), "systemctl poweroff");
+    EXPECT_EQ(f.get("power.restart_command", ""), "systemctl reboot");
+    EXPECT_EQ(f.get("board.welcome_slogan", ""), "MELAYANI DENGAN SEPENUH HATI");
+    for (const char* key : {"database.test_database", "database.admin_password", "paths.program_folder",
+                            "backup.temp_file", "power.tnt_shutdown_command", "audio.sink", "print.printer",
+                            "print.pdf_folder", "print.logo"})
+        EXPECT_EQ(f.get(key, "(default)"), "(default)") << key;
+}
+
 TEST(Settings, AKeyWithoutAValueKeepsItsDefault)
 {
     auto f = SettingsFile::parse("[paths]\nsettings_program =\n[database]\npassword = \"\"\n");

@@ -66,6 +66,9 @@ TEST_F(TicketTest, NextNumberIsTodaysHighestOfTheTypePlusOne)
         {"('2024-03-12',810,'CS')", "CS", 800},
         {"('2024-03-13',40,'QTeller'),('2024-03-13',12,'QCS')", "Teller", 1},
         {"('2024-03-13',900,'Teller')", "CS", 800},
+        // A row without a number, as another program may leave it, counts for nothing.
+        {"('2024-03-13',NULL,'Teller')", "Teller", 1},
+        {"('2024-03-13',NULL,'CS'),('2024-03-13',803,'CS'),('2024-03-13',NULL,'CS')", "CS", 804},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.loket) + " after " + c.existing);

@@ -3,18 +3,24 @@
 #include "boards/shell/callengine.h"
 #include "boards/shell/keypad.h"
 #include "boards/shell/repair.h"
+#include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "services/printing.h"
 #include "startup/config.h"
 #include "startup/module1.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/text.h"
 #include "support/platform_doubles.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
+
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +189,24 @@ TEST_F(ShellTest, AFailedTicketCostsTheRestOfTheTick)
     EXPECT_NE(err.find("keypad tick of FAntrianRes1024_768 failed"), std::string::npos) << err;
 }
 
+// A remote shutdown met by a missing t_tnt: the failed tick makes the table
+// and leaves the command, and the next tick carries it out.
+TEST_F(ShellTest, AMissingTntTableDoesNotLoseARemoteShutdown)
+{
+    support::adminExec("DROP TABLE antrian_orq.t_tnt");
+    support::adminExec("UPDATE antrian_orq.t_shutdown SET matikan='2', ket='1'");
+    auto& board = shelltest::load("TestDesign");
+    testing::internal::CaptureStderr();
+    board.raise("Timer4_Timer");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(doubles.launcher->started.empty());
+    EXPECT_EQ(rows("SELECT matikan, ket FROM antrian_orq.t_shutdown"), "2,1");
+    EXPECT_EQ(rows("SELECT count(*) FROM antrian_orq.t_tnt"), "1");
+    board.raise("Timer4_Timer");
+    EXPECT_EQ(doubles.launcher->started, (std::vector<Argv>{Argv{"systemctl", "poweroff"}}));
+    EXPECT_EQ(rows("SELECT matikan, ket FROM antrian_orq.t_shutdown"), "0,0");
+}
+
 // The road of one ticket: the plus key issues it, the print tick prints it
 // with the running board's branch header.
 TEST_F(ShellTest, ThePlusKeyTicketIsPrinted)
@@ -304,3 +328,85 @@ TEST_F(ShellTest, AFailingRepairStillEndsTheCycle)
 }
 
 } // namespace
+
+// ----------------------------------------------------------- server restart
+
+namespace {
+
+class RecordingPlayer final : public platform::media::SoundPlayer {
+public:
+    void playSync(const std::string& path) override { played.push_back(path); }
+    std::vector<std::string> played;
+};
+
+// The lines of a captured standard error that came more than once.
+std::vector<std::string> repeatedLines(const std::string& err)
+{
+    std::map<std::string, int> seen;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        ++seen[line];
+    std::vector<std::string> repeated;
+    for (const auto& [line, n] : seen)
+        if (n > 1)
+            repeated.push_back(std::to_string(n) + "x " + line);
+    return repeated;
+}
+
+} // namespace
+
+// The whole board against its server restarting (a clean stop, a start on the
+// same folder, socket and port), with the keypad tick (ten a second) and the
+// call tick (once a second) running, or the board idle, while it is away. A
+// counter's call made after the restart is shown on the first call tick and
+// spoken and closed on the second; standard error says "lost" and "back" once
+// and no line twice.
+TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    QDir(program.path()).mkdir("Sound");
+    for (const char* name : {"lanjut", "Nomor Antrian", "Teller", "0", "7", "2"})
+        std::ofstream(program.path().toStdString() + "/Sound/" + name + ".wav");
+    startup::config().programFolder = program.path().toStdString();
+    boards::attachCallEngine(boards::forms());
+    auto player = std::make_shared<RecordingPlayer>();
+    support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
+
+    for (bool ticksWhileAway : {true, false}) {
+        SCOPED_TRACE(ticksWhileAway ? "ticking while away" : "idle while away");
+        support::adminExec("DELETE FROM antrian_orq.t_antri");
+        player->played.clear();
+        auto& board = shelltest::load("TestDesign");
+        const std::string keypadTick = board.variant()->keypadTimer + "_Timer";
+        board.raise(keypadTick);
+        board.raise("Timer1_Timer");
+
+        testing::internal::CaptureStderr();
+        support::stopServer();
+        if (ticksWhileAway)
+            for (int i = 0; i < 30; ++i) {
+                board.raise(keypadTick);
+                if (i % 10 == 0)
+                    board.raise("Timer1_Timer");
+            }
+        support::startServerAgain();
+        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
+                           "VALUES ('2024-03-05', 7, 'Teller', 'Budi', '1', '2', '2')");
+        board.raise(keypadTick);
+        board.raise("Timer1_Timer");
+        EXPECT_EQ(board.text("LblAntri").toStdString(), "007");
+        board.raise(keypadTick);
+        board.raise("Timer1_Timer");
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(rows("SELECT ket FROM antrian_orq.t_antri WHERE no_antri=7"), "2");
+        EXPECT_EQ(player->played.size(), 7u);
+        EXPECT_EQ(support::occurrences(err, "database connection was lost"), 1u) << err;
+        EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
+        EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
+        shelltest::resetForms();
+        boards::attachKeypad(boards::forms());
+        boards::attachCallEngine(boards::forms());
+    }
+}

@@ -1,4 +1,5 @@
 #include "platform/os/clock.h"
+#include "platform/os/settings.h"
 #include "startup/backup.h"
 #include "startup/config.h"
 #include "startup/module1.h"
@@ -110,4 +111,44 @@ TEST_F(BackupTest, ThePasswordNeverStandsInTheDumpToolsArguments)
     auto options = seen.substr(std::string("--defaults-extra-file=").size());
     options = options.substr(0, options.find('\n'));
     EXPECT_FALSE(fs::exists(options)) << options;
+}
+
+// The day's file is readable by the board's account only, also in a folder
+// that already exists and is open to others, whatever the umask.
+TEST_F(BackupTest, TheDaysFileIsPrivateInAnyFolder)
+{
+    fs::create_directories(folder());
+    fs::permissions(folder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const mode_t old = umask(022);
+    startup::BackUp_Database();
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(today().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// backup.dump_tool is a command like every other, written the README's way
+// (quotes keep a word, a comment follows): its first word is the tool, the
+// rest are the tool's options. The password's options file has no name in
+// any folder, so a board killed during the dump leaves nothing behind.
+TEST_F(BackupTest, TheDumpToolIsACommandAndItsOptionsFileHasNoName)
+{
+    const fs::path dir = fs::path(folder()).parent_path() / "dump tools";
+    fs::create_directories(dir);
+    const fs::path tool = dir / "recording dump";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (dir / "args").string() << "'\n"
+                        << "readlink \"${1#--defaults-extra-file=}\" > '" << (dir / "link").string() << "'\n"
+                        << "exec mariadb-dump \"$@\"\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    const auto settings = platform::os::SettingsFile::parse(
+        "[backup]\ndump_tool = \"" + tool.string() + "\" --single-transaction   ; run as an argument list\n");
+    startup::config().file.set("backup.dump_tool", settings.get("backup.dump_tool", ""));
+    startup::config().password = "velokrimasudanto";
+    startup::BackUp_Database();
+    ASSERT_TRUE(fs::exists(today()));
+    const auto args = readFile(dir / "args");
+    EXPECT_EQ(args.rfind("--defaults-extra-file=/dev/fd/", 0), 0u) << args;
+    EXPECT_NE(args.find("\n--single-transaction\n--user=lorvamedia\n"), std::string::npos) << args;
+    EXPECT_EQ(readFile(dir / "link").rfind("/memfd:", 0), 0u) << readFile(dir / "link");
 }

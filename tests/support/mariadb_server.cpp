@@ -132,8 +132,10 @@ public:
         setenv("ODBCSYSINI", base_.c_str(), 1);
         setenv("ODBCINSTINI", "odbcinst.ini", 1);
 
-        for (int tries = 0; tries < 5 && pid_ == 0; ++tries)
+        for (int tries = 0; tries < 5 && pid_ == 0; ++tries) {
+            info_.port = freePort();
             start();
+        }
         if (pid_ == 0)
             throw std::runtime_error("the private MariaDB server did not start; see " + info_.dataDir + "/error.log");
 
@@ -173,6 +175,29 @@ public:
 
     const ServerInfo& info() const { return info_; }
 
+    // A clean shutdown, as a service stop does it: the server closes every
+    // connection and ends.
+    void stop()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+    }
+
+    // The same server again: same data folder, socket and port.
+    void startAgain()
+    {
+        if (pid_ > 0)
+            return;
+        start();
+        if (pid_ == 0)
+            throw std::runtime_error("the private MariaDB server did not start again; see " + info_.dataDir +
+                                     "/error.log");
+    }
+
     std::string connectionString(const std::string& user, const std::string& password,
                                  const std::string& database = "") const
     {
@@ -185,7 +210,6 @@ public:
 private:
     void start()
     {
-        info_.port = freePort();
         std::vector<std::string> args = {"mariadbd",
                                          "--no-defaults",
                                          "--user=root",
@@ -238,6 +262,10 @@ Server& instance()
 } // namespace
 
 const ServerInfo& server() { return instance().info(); }
+
+void stopServer() { instance().stop(); }
+
+void startServerAgain() { instance().startAgain(); }
 
 std::unique_ptr<platform::db::Connection> adminConnection(const std::string& database)
 {

@@ -19,6 +19,12 @@ struct ServerInfo {
 // Starts the server on first use; it stops when the test program ends.
 const ServerInfo& server();
 
+// Stops the server cleanly (every connection is closed by the server) and
+// starts it again on the same data folder, socket and port, as a service
+// restart does. Connections opened before stay as they are: dead.
+void stopServer();
+void startServerAgain();
+
 // A connection as the support's own administrator account, which the board's
 // account repair never touches (it changes root's password).
 std::unique_ptr<platform::db::Connection> adminConnection(const std::string& database = "");

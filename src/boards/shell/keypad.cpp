@@ -5,6 +5,7 @@
 #include "platform/os/keypad.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
+#include "platform/os/ticklog.h"
 #include "services/printing.h"
 #include "services/tickets.h"
 #include "startup/config.h"
@@ -20,17 +21,6 @@ namespace {
 using platform::os::KeypadKey;
 
 bool down(KeypadKey key) { return platform::os::keypad().isDown(key); }
-
-// The tick runs ten times a second: a lasting failure (a server that is down)
-// is logged once, not ten times a second.
-void logOnce(const std::string& line)
-{
-    static std::string last;
-    if (line == last)
-        return;
-    last = line;
-    std::cerr << line << '\n';
-}
 
 void startShutdown(const std::string& command)
 {
@@ -57,6 +47,7 @@ void keypadShutdown(const BoardForm& form)
 
 void keypadTick(BoardForm& form)
 {
+    auto& log = platform::os::tickLog("keypad tick of " + form.formName());
     try {
         if (down(KeypadKey::Divide) && down(KeypadKey::Multiply))
             keypadShutdown(form);
@@ -69,14 +60,15 @@ void keypadTick(BoardForm& form)
             platform::os::sleeper().sleep(1000);
         }
         startup::Cek_Shutdown();
+        log.succeeded();
     } catch (const std::exception& e) {
         // The rest of the tick is skipped; t_tnt is made sure of, and the next
         // tick starts afresh.
-        logOnce("Display: keypad tick of " + form.formName() + " failed: " + e.what());
+        log.failed("Display: keypad tick of " + form.formName() + " failed: " + e.what());
         try {
             startup::Buat_t_tnt();
         } catch (const std::exception& inner) {
-            logOnce(std::string("Display: t_tnt could not be made: ") + inner.what());
+            log.failed(std::string("Display: t_tnt could not be made: ") + inner.what());
         }
     }
 }

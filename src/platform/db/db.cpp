@@ -4,14 +4,21 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 namespace platform::db {
 
-ErrorKind classify(long nativeCode)
+ErrorKind classify(long nativeCode, std::string_view sqlState)
 {
+    // A connection the driver already knows to be gone reports no server
+    // number, only the SQLSTATE: cannot open, not open, link failure, or
+    // gone in a transaction.
+    if (sqlState == "08001" || sqlState == "08003" || sqlState == "08S01" || sqlState == "08007")
+        return ErrorKind::ConnectionLost;
     switch (nativeCode) {
     case 1049: return ErrorKind::UnknownDatabase;
     case 1045:
@@ -23,8 +30,14 @@ ErrorKind classify(long nativeCode)
     case 145:  // marked as crashed
     case 126:  // incorrect key file (handler error)
         return ErrorKind::DamagedTable;
+    case 1053: // the server is shutting down
+    case 2002: // cannot connect through the socket: no server there
+    case 2003: // cannot connect over TCP: no server there
     case 2006: // server has gone away
     case 2013: // lost connection during query
+    case 2055: // lost connection at a given stage
+    case 5013: // read error on the socket (MariaDB Connector/C)
+    case 5014: // write error on the socket, e.g. "Broken pipe" after a restart
         return ErrorKind::ConnectionLost;
     default: return ErrorKind::Other;
     }
@@ -36,7 +49,7 @@ AppError::AppError(std::int32_t number, std::string description)
 }
 
 DbError::DbError(long nativeCode, std::string sqlState, std::string description)
-    : AppError(classify(nativeCode) == ErrorKind::DamagedTable ? kErrDamagedTable : kErrUnspecified,
+    : AppError(classify(nativeCode, sqlState) == ErrorKind::DamagedTable ? kErrDamagedTable : kErrUnspecified,
                std::move(description)),
       native_(nativeCode), sqlState_(std::move(sqlState))
 {
@@ -96,11 +109,18 @@ struct Diagnostic {
     long native = 0;
     std::string state;
     std::string text;
+    bool invalidHandle = false; // the driver no longer knows the handle
 };
 
-Diagnostic diagnose(SQLSMALLINT handleType, SQLHANDLE handle)
+Diagnostic diagnose(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc = SQL_ERROR)
 {
     Diagnostic d;
+    if (rc == SQL_INVALID_HANDLE || handle == SQL_NULL_HANDLE) {
+        d.invalidHandle = true;
+        d.state = "08003";
+        d.text = "Connection not open (invalid handle)";
+        return d;
+    }
     SQLCHAR state[6] = {};
     SQLINTEGER native = 0;
     SQLCHAR text[2048] = {};
@@ -130,11 +150,8 @@ void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
 // A statement handle freed on every path.
 struct Statement {
     SQLHSTMT h = SQL_NULL_HSTMT;
-    explicit Statement(SQLHDBC dbc)
-    {
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h)))
-            fail(SQL_HANDLE_DBC, dbc);
-    }
+    SQLRETURN allocated = SQL_ERROR;
+    explicit Statement(SQLHDBC dbc) { allocated = SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h); }
     ~Statement()
     {
         if (h != SQL_NULL_HSTMT)
@@ -191,9 +208,15 @@ Recordset fetchAll(SQLHSTMT st)
     return Recordset(std::move(columns), std::move(rows));
 }
 
+// A reopen that took this long waited for a server that does not answer; a
+// refusal (a stopped server) comes back at once and is tried every time.
+constexpr std::chrono::milliseconds kSlowReopen{250};
+
 } // namespace
 
 struct Connection::Impl {
+    using SteadyClock = std::chrono::steady_clock;
+
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
@@ -201,21 +224,25 @@ struct Connection::Impl {
     bool reopenWanted = false; // the server went away: open again at the next call
     std::string connectionString;
     std::vector<std::string> sessionInit;
+    // The last reopen that had to wait: its error is given again until retryAt.
+    std::optional<DbError> reopenFailure;
+    SteadyClock::time_point retryAt{};
 
     void connect()
     {
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)))
+        SQLHDBC h = SQL_NULL_HDBC;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &h)))
             fail(SQL_HANDLE_ENV, env);
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
         auto* in = reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str()));
-        SQLRETURN rc = SQLDriverConnect(dbc, nullptr, in, SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+        SQLRETURN rc = SQLDriverConnect(h, nullptr, in, SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) {
-            auto d = diagnose(SQL_HANDLE_DBC, dbc);
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-            dbc = SQL_NULL_HDBC;
+            auto d = diagnose(SQL_HANDLE_DBC, h, rc);
+            SQLFreeHandle(SQL_HANDLE_DBC, h);
             throw DbError(d.native, d.state, d.text);
         }
+        dbc = h;
         connected = true;
         inTx = false;
         reopenWanted = false;
@@ -238,64 +265,105 @@ struct Connection::Impl {
         inTx = false;
     }
 
-    // Opens again a connection that the server dropped; while the server is
-    // still away this fails with the server's own error, and the next call
-    // tries again.
+    // Opens again a connection that the server dropped. While the server is
+    // still away this fails with the driver's own error; a reopen that had to
+    // wait (a server that does not answer) is not tried again before twice
+    // its wait has passed, so it holds the board's ticks a third of the time
+    // at most.
     void ensureOpen()
     {
         if (connected)
             return;
         if (!reopenWanted)
             throw AppError(3704, "Operation is not allowed when the object is closed.");
-        connect();
+        const auto now = SteadyClock::now();
+        if (reopenFailure && now < retryAt)
+            throw *reopenFailure;
+        try {
+            connect();
+        } catch (const DbError& e) {
+            if (connected) { // open, but a session statement failed: not a lost server
+                reopenFailure.reset();
+                throw;
+            }
+            const auto took = SteadyClock::now() - now;
+            if (took >= kSlowReopen) {
+                reopenFailure = e;
+                retryAt = SteadyClock::now() + 2 * took;
+            }
+            throw;
+        }
+        reopenFailure.reset();
+        std::cerr << "Display: the database connection is back\n";
     }
 
-    // A call that failed: when the server went away, reopen so the next
-    // statement works, but never resend this one (the server may have run
-    // it). Runs after the failed statement's handle is freed.
+    // Whether a failure means the connection itself is gone: by the error's
+    // number or SQLSTATE, an unknown handle, or the driver's own verdict.
+    bool lost(const Diagnostic& d) const
+    {
+        if (d.invalidHandle || classify(d.native, d.state) == ErrorKind::ConnectionLost)
+            return true;
+        if (dbc == SQL_NULL_HDBC)
+            return false;
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)) &&
+               dead == SQL_CD_TRUE;
+    }
+
+    // A call that failed: when the connection is gone, close it so that the
+    // next statement opens it again, but never resend this one (the server
+    // may have run it). Runs after the failed statement's handle is freed.
     [[noreturn]] void failed(const Diagnostic& d)
     {
-        if (classify(d.native) == ErrorKind::ConnectionLost) {
+        if (connected && lost(d)) {
+            std::cerr << "Display: the database connection was lost (" << d.text
+                      << "); it is opened again at the next statement\n";
             disconnect();
             reopenWanted = true;
-            try {
-                connect();
-            } catch (const DbError& e) {
-                std::cerr << "Display: reopening the database connection failed (tried again at the next "
-                             "statement): "
-                          << e.description() << '\n';
-            }
+            reopenFailure.reset();
         }
         throw DbError(d.native, d.state, d.text);
     }
 
-    template <typename Body> auto withStatement(const std::string& sql, const Params& params, Body body)
+    // Runs `start` on a fresh statement handle and, when it succeeds, `body`
+    // on the handle; every failure goes through failed().
+    template <typename Start, typename Body> auto withStatement(Start start, Body body)
     {
         ensureOpen();
         Diagnostic failure;
         {
             Statement st(dbc);
-            std::vector<SQLLEN> lengths(params.size());
-            bool ok = true;
-            for (std::size_t i = 0; ok && i < params.size(); ++i) {
-                const auto& p = params[i];
-                lengths[i] = p ? static_cast<SQLLEN>(p->size()) : SQL_NULL_DATA;
-                SQLULEN colSize = p ? std::max<SQLULEN>(p->size(), 1) : 1;
-                auto* ptr = p ? const_cast<char*>(p->data()) : nullptr;
-                ok = SQL_SUCCEEDED(SQLBindParameter(st.h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
-                                                    SQL_C_CHAR, SQL_VARCHAR, colSize, 0, ptr, p ? lengths[i] : 0,
-                                                    &lengths[i]));
+            if (!SQL_SUCCEEDED(st.allocated)) {
+                failure = diagnose(SQL_HANDLE_DBC, dbc, st.allocated);
+            } else {
+                SQLRETURN rc = start(st.h);
+                if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
+                    return body(st.h);
+                failure = diagnose(SQL_HANDLE_STMT, st.h, rc);
             }
-            if (ok) {
-                auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str()));
-                SQLRETURN rc = SQLExecDirect(st.h, text, SQL_NTS);
-                ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
-            }
-            if (ok)
-                return body(st.h);
-            failure = diagnose(SQL_HANDLE_STMT, st.h);
         }
         failed(failure);
+    }
+
+    template <typename Body> auto withStatement(const std::string& sql, const Params& params, Body body)
+    {
+        return withStatement(
+            [&](SQLHSTMT h) -> SQLRETURN {
+                std::vector<SQLLEN> lengths(params.size());
+                for (std::size_t i = 0; i < params.size(); ++i) {
+                    const auto& p = params[i];
+                    lengths[i] = p ? static_cast<SQLLEN>(p->size()) : SQL_NULL_DATA;
+                    SQLULEN colSize = p ? std::max<SQLULEN>(p->size(), 1) : 1;
+                    auto* ptr = p ? const_cast<char*>(p->data()) : nullptr;
+                    SQLRETURN rc = SQLBindParameter(h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
+                                                    SQL_VARCHAR, colSize, 0, ptr, p ? lengths[i] : 0, &lengths[i]);
+                    if (!SQL_SUCCEEDED(rc))
+                        return rc;
+                }
+                auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str()));
+                return SQLExecDirect(h, text, SQL_NTS);
+            },
+            body);
     }
 
     void run(const std::string& sql, const Params& params)
@@ -303,13 +371,18 @@ struct Connection::Impl {
         withStatement(sql, params, [](SQLHSTMT) { return 0; });
     }
 
+    // A call on the connection itself (autocommit, end of a transaction).
+    void onConnection(SQLRETURN rc)
+    {
+        if (!SQL_SUCCEEDED(rc))
+            failed(diagnose(SQL_HANDLE_DBC, dbc, rc));
+    }
+
     void setAutocommit(bool on)
     {
-        SQLRETURN rc = SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
-                                         reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
-                                         SQL_IS_UINTEGER);
-        if (!SQL_SUCCEEDED(rc))
-            failed(diagnose(SQL_HANDLE_DBC, dbc));
+        onConnection(SQLSetConnectAttr(
+            dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+            SQL_IS_UINTEGER));
     }
 };
 
@@ -331,6 +404,8 @@ void Connection::setSessionInit(std::vector<std::string> statements) { d_->sessi
 void Connection::open(const std::string& connectionString)
 {
     d_->disconnect();
+    d_->reopenWanted = false;
+    d_->reopenFailure.reset();
     d_->connectionString = connectionString;
     d_->connect();
 }
@@ -339,6 +414,7 @@ void Connection::close()
 {
     d_->disconnect();
     d_->reopenWanted = false;
+    d_->reopenFailure.reset();
 }
 bool Connection::isOpen() const { return d_->connected; }
 bool Connection::inTransaction() const { return d_->inTx; }
@@ -363,17 +439,13 @@ Recordset Connection::query(const std::string& sql, const Params& params)
 
 Recordset Connection::tables(const std::string& catalog, const std::string& type)
 {
-    d_->ensureOpen();
-    Diagnostic failure;
-    {
-        Statement st(d_->dbc);
-        auto* cat = reinterpret_cast<SQLCHAR*>(const_cast<char*>(catalog.c_str()));
-        auto* typ = reinterpret_cast<SQLCHAR*>(const_cast<char*>(type.c_str()));
-        if (SQL_SUCCEEDED(SQLTables(st.h, cat, SQL_NTS, nullptr, 0, nullptr, 0, typ, SQL_NTS)))
-            return fetchAll(st.h);
-        failure = diagnose(SQL_HANDLE_STMT, st.h);
-    }
-    d_->failed(failure);
+    return d_->withStatement(
+        [&](SQLHSTMT h) {
+            auto* cat = reinterpret_cast<SQLCHAR*>(const_cast<char*>(catalog.c_str()));
+            auto* typ = reinterpret_cast<SQLCHAR*>(const_cast<char*>(type.c_str()));
+            return SQLTables(h, cat, SQL_NTS, nullptr, 0, nullptr, 0, typ, SQL_NTS);
+        },
+        [](SQLHSTMT st) { return fetchAll(st); });
 }
 
 void Connection::begin()
@@ -387,9 +459,7 @@ void Connection::commit()
 {
     if (!d_->connected)
         throw AppError(3704, "Operation is not allowed when the object is closed.");
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT);
-    if (!SQL_SUCCEEDED(rc))
-        d_->failed(diagnose(SQL_HANDLE_DBC, d_->dbc));
+    d_->onConnection(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT));
     d_->inTx = false;
     d_->setAutocommit(true);
 }
@@ -400,8 +470,14 @@ void Connection::rollback()
         return;
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
     d_->inTx = false;
+    if (!SQL_SUCCEEDED(rc)) {
+        const auto d = diagnose(SQL_HANDLE_DBC, d_->dbc, rc);
+        if (!d_->lost(d))
+            SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
+                              SQL_IS_UINTEGER);
+        d_->failed(d);
+    }
     d_->setAutocommit(true);
-    check(rc, SQL_HANDLE_DBC, d_->dbc);
 }
 
 std::string connectionField(const std::string& key, const std::string& value)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::db {
@@ -17,14 +18,18 @@ using Value = std::optional<std::string>;
 using Params = std::vector<Value>;
 
 // What the board knows how to handle; everything else is Other.
+// ConnectionLost: the server cannot be reached, whether the connection
+// dropped or a (re)open found no server.
 enum class ErrorKind { Other, UnknownDatabase, AccessDenied, TableMissing, DamagedTable, ConnectionLost };
 
 // The board's own error numbers (the 32-bit numbers its messages show).
 inline constexpr std::int32_t kErrUnspecified = static_cast<std::int32_t>(0x80004005u);
 inline constexpr std::int32_t kErrDamagedTable = static_cast<std::int32_t>(0x80040E21u);
 
-// Maps a server or client error number to the kind the board acts on.
-ErrorKind classify(long nativeCode);
+// Maps a server or client error number, with the ODBC SQLSTATE where the
+// driver gives no number (a connection already known dead reports native 0),
+// to the kind the board acts on.
+ErrorKind classify(long nativeCode, std::string_view sqlState = {});
 
 // Every failure the board reports: a number shown to the operator and a text.
 class AppError : public std::runtime_error {
@@ -43,7 +48,7 @@ public:
     DbError(long nativeCode, std::string sqlState, std::string description);
     long nativeCode() const { return native_; }
     const std::string& sqlState() const { return sqlState_; }
-    ErrorKind kind() const { return classify(native_); }
+    ErrorKind kind() const { return classify(native_, sqlState_); }
 
 private:
     long native_;
@@ -85,6 +90,15 @@ private:
 };
 
 // One ODBC connection. Not thread-safe; the board has one thread.
+//
+// A connection that the server dropped (a restart, a KILL, a crash), however
+// the driver words it, is closed at the failed statement and opened again,
+// with its session statements, at the next one; the failed statement is never
+// sent again, since the server may have run it. The loss and the return are
+// each logged once. While the server stays away every statement fails at
+// once: a stopped server refuses a reopen at once, and a reopen that had to
+// wait (the connection string's login timeout) is not tried again before
+// twice that wait has passed.
 class Connection {
 public:
     Connection();

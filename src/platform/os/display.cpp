@@ -3,9 +3,11 @@
 #include "platform/service.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace platform::os {
@@ -120,7 +122,10 @@ public:
     }
 };
 
-// A pointer grab lasts as long as the connection that made it.
+// The pointer is kept inside the window's area by four pointer barriers
+// (XFixes) along its edges, as a cursor clip does: unlike a pointer grab,
+// barriers take no events away, so the board still gets its clicks. The
+// barriers last as long as the connection that made them.
 class XPointer final : public Pointer {
 public:
     ~XPointer() override
@@ -131,19 +136,55 @@ public:
 
     bool confine(unsigned long windowId) override
     {
-        if (!connect())
+        if (!connect() || !hasBarriers())
             return false;
-        int r = XGrabPointer(dpy_, static_cast<Window>(windowId), False, 0, GrabModeAsync, GrabModeAsync,
-                             static_cast<Window>(windowId), None, CurrentTime);
+        removeBarriers();
+        xErrors = 0;
+        auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+            ++xErrors;
+            return 0;
+        });
+        const Window root = DefaultRootWindow(dpy_);
+        const auto window = static_cast<Window>(windowId);
+        XWindowAttributes attrs{};
+        int x = 0, y = 0;
+        Window child = 0;
+        bool ok = XGetWindowAttributes(dpy_, window, &attrs) &&
+                  XTranslateCoordinates(dpy_, window, root, 0, 0, &x, &y, &child) && attrs.width > 0 &&
+                  attrs.height > 0;
+        if (ok) {
+            const int right = x + attrs.width, bottom = y + attrs.height;
+            // A pointer outside the area is brought in first: barriers only stop it crossing.
+            Window r = 0, c = 0;
+            int px = 0, py = 0, wx = 0, wy = 0;
+            unsigned int mask = 0;
+            if (XQueryPointer(dpy_, root, &r, &c, &px, &py, &wx, &wy, &mask) &&
+                (px < x || px >= right || py < y || py >= bottom))
+                XWarpPointer(dpy_, None, root, 0, 0, 0, 0, std::clamp(px, x, right - 1), std::clamp(py, y, bottom - 1));
+            const std::array<std::array<int, 4>, 4> edges = {{
+                {x, y, x, bottom},         // left
+                {right, y, right, bottom}, // right
+                {x, y, right, y},          // top
+                {x, bottom, right, bottom} // bottom
+            }};
+            for (std::size_t i = 0; i < edges.size(); ++i)
+                barriers_[i] = XFixesCreatePointerBarrier(dpy_, root, edges[i][0], edges[i][1], edges[i][2],
+                                                          edges[i][3], 0, 0, nullptr);
+        }
         XSync(dpy_, False);
-        return r == GrabSuccess;
+        XSetErrorHandler(previous);
+        if (!ok || xErrors) {
+            removeBarriers();
+            return false;
+        }
+        return true;
     }
 
     void release() override
     {
         if (!dpy_)
             return;
-        XUngrabPointer(dpy_, CurrentTime);
+        removeBarriers();
         XSync(dpy_, False);
     }
 
@@ -154,7 +195,25 @@ private:
             dpy_ = openDisplay();
         return dpy_ != nullptr;
     }
+
+    // Pointer barriers came with XFixes 5.
+    bool hasBarriers()
+    {
+        int ev = 0, err = 0, major = 0, minor = 0;
+        return XFixesQueryExtension(dpy_, &ev, &err) && XFixesQueryVersion(dpy_, &major, &minor) && major >= 5;
+    }
+
+    void removeBarriers()
+    {
+        for (auto& b : barriers_)
+            if (b) {
+                XFixesDestroyPointerBarrier(dpy_, b);
+                b = 0;
+            }
+    }
+
     Display* dpy_ = nullptr;
+    std::array<PointerBarrier, 4> barriers_{};
 };
 
 } // namespace

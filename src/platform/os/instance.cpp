@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::os {
@@ -15,9 +16,33 @@ namespace {
 
 std::string defaultLockPath()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-        return std::string(runtime) + "/Display.lock";
-    return "/tmp/Display-" + std::to_string(::getuid()) + ".lock";
+    if (const char* path = std::getenv("DISPLAY_LOCK_FILE"); path && *path)
+        return path;
+    struct stat st {};
+    if (::stat("/run/lock", &st) == 0 && S_ISDIR(st.st_mode))
+        return "/run/lock/Display.lock";
+    return "/tmp/Display.lock";
+}
+
+// Opens the shared lock file for reading (a lock needs no more), making it
+// when it is not there yet. An existing file is opened without O_CREAT: in a
+// sticky folder the system refuses O_CREAT on another account's file.
+int openLockFile(const std::string& path)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            // Readable by every account whatever the umask, so that theirs can lock it too.
+            ::fchmod(fd, 0644);
+            return fd;
+        }
+        if (errno != EEXIST) // another copy made it meanwhile: open that one
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -36,7 +61,7 @@ bool FileInstanceLock::anotherCopyRunning()
 {
     if (fd_ >= 0)
         return false;
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = openLockFile(path_);
     // A lock file that cannot be made cannot tell: the board starts.
     if (fd < 0)
         return false;

@@ -1,6 +1,7 @@
-// Whether another copy of the program already runs on this PC. The first
-// copy holds an advisory lock on a file for as long as its process lives;
-// the system lets the lock go when the process ends, however it ends.
+// Whether another copy of the program already runs on this PC, started by
+// any account in any session. The first copy holds an advisory lock on a
+// file for as long as its process lives; the system lets the lock go when
+// the process ends, however it ends.
 #pragma once
 
 #include <memory>
@@ -18,7 +19,9 @@ public:
 
 class FileInstanceLock final : public InstanceLock {
 public:
-    // Default: $XDG_RUNTIME_DIR/Display.lock, else /tmp/Display-<uid>.lock.
+    // One path for the whole PC: /run/lock/Display.lock (/tmp/Display.lock
+    // where /run/lock is missing); the environment variable
+    // DISPLAY_LOCK_FILE names another (tests).
     FileInstanceLock();
     explicit FileInstanceLock(std::string path);
     ~FileInstanceLock() override;

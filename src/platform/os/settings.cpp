@@ -17,6 +17,19 @@ std::string trim(std::string s)
     return s.substr(b, e - b + 1);
 }
 
+// The value without its comment: an unquoted ';' or '#' starts one.
+std::string withoutComment(const std::string& value)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && (value[i] == ';' || value[i] == '#'))
+            return value.substr(0, i);
+    }
+    return value;
+}
+
 } // namespace
 
 SettingsFile SettingsFile::load(const std::string& path)
@@ -46,7 +59,7 @@ SettingsFile SettingsFile::parse(const std::string& text)
         if (eq == std::string::npos)
             continue;
         auto key = trim(line.substr(0, eq));
-        auto value = trim(line.substr(eq + 1));
+        auto value = trim(withoutComment(line.substr(eq + 1)));
         // A value in double quotes keeps its blanks and may hold ';' or '#'.
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);

@@ -1,5 +1,8 @@
 // The settings file: "[section]" headers and "key = value" lines; keys are
-// addressed as "section.key". Lines starting with ';' or '#' are comments.
+// addressed as "section.key". Lines starting with ';' or '#' are comments, and
+// so is the rest of a line from a ';' or '#' outside double quotes. A value
+// wholly in double quotes loses them; quotes inside a value stay (a command's
+// words).
 #pragma once
 
 #include <map>

@@ -1,0 +1,32 @@
+// The log line of a failed timer tick. What a tick swallows goes to standard
+// error, but a failure that lasts (a database server that is down) would
+// write its line at every tick, ten times a second for the keypad: a tick
+// writes each distinct line once until it succeeds again.
+#pragma once
+
+#include <set>
+#include <string>
+
+namespace platform::os {
+
+class TickLog {
+public:
+    // True when `message` has not come since the tick last succeeded; from
+    // then on it counts as seen.
+    bool first(const std::string& message);
+    // Writes the line to standard error when it is the first of its kind.
+    void failed(const std::string& line);
+    // The tick ran through: the next failure is written again.
+    void succeeded() { seen_.clear(); full_ = false; }
+
+private:
+    std::set<std::string> seen_;
+    bool full_ = false;
+};
+
+// The log of one tick by its name ("Timer1_Timer of TestDesign"), for the run.
+TickLog& tickLog(const std::string& tick);
+// Forgets what every tick has written (a new run; tests).
+void resetTickLogs();
+
+} // namespace platform::os

@@ -1,0 +1,51 @@
+#include "platform/os/ticklog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using platform::os::TickLog;
+
+// Two failures that alternate (a tick's own and its clean-up's) are each
+// written once; after a success they are written again.
+TEST(TickLog, EachDistinctFailureOnceUntilTheTickSucceeds)
+{
+    TickLog log;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 10; ++i) {
+        log.failed("tick failed: gone");
+        log.failed("clean-up failed: gone");
+    }
+    log.failed("tick failed: refused");
+    log.succeeded();
+    log.failed("tick failed: gone");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tick failed: gone\nclean-up failed: gone\ntick failed: refused\ntick failed: gone\n");
+}
+
+// Texts that differ every time cannot pile up: past a bound a note says
+// that nothing more is written until the tick succeeds.
+TEST(TickLog, EverChangingFailuresStopAtABound)
+{
+    TickLog log;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i)
+        log.failed("failed at " + std::to_string(i));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 33) << err;
+    EXPECT_NE(err.find("not written until it succeeds again"), std::string::npos);
+    EXPECT_FALSE(log.first("failed at 5000"));
+    log.succeeded();
+    EXPECT_TRUE(log.first("failed at 5000"));
+}
+
+TEST(TickLog, EachTickHasItsOwnLog)
+{
+    platform::os::resetTickLogs();
+    auto& keypad = platform::os::tickLog("keypad");
+    EXPECT_EQ(&keypad, &platform::os::tickLog("keypad"));
+    EXPECT_TRUE(keypad.first("gone"));
+    EXPECT_TRUE(platform::os::tickLog("call").first("gone"));
+    platform::os::resetTickLogs();
+    EXPECT_TRUE(platform::os::tickLog("keypad").first("gone"));
+}

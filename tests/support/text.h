@@ -1,0 +1,17 @@
+// Small helpers for reading what a test captured (standard error, files).
+#pragma once
+
+#include <string>
+
+namespace support {
+
+// How often `what` stands in `text`.
+inline std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace support
