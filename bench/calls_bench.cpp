@@ -9,8 +9,7 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "startup/config.h"
-#include "startup/modcreatedb.h"
-#include "startup/module1.h"
+#include "startup/schema.h"
 #include "support/mariadb_server.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "platform/media/mediacommands.h"
 #include "platform/media/soundplayer.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 
 #include <QApplication>
 

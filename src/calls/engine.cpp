@@ -2,6 +2,7 @@
 
 #include "calls/recentcalls.h"
 
+#include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
@@ -9,7 +10,6 @@
 #include "platform/os/ticklog.h"
 #include "platform/val.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 
 #include <cctype>
 #include <iostream>
@@ -17,7 +17,7 @@
 namespace calls {
 
 using platform::db::Value;
-using startup::Exec_SQL;
+using database::Exec_SQL;
 
 namespace {
 
@@ -82,7 +82,7 @@ struct Call {
     Value nama;
 };
 
-Call readCall(const startup::Recordset& rs)
+Call readCall(const database::Recordset& rs)
 {
     return {format000(rs.text("no_antri")), rs.field("loket"), rs.text("ke"), rs.field("nama")};
 }
@@ -161,12 +161,12 @@ void storeDailyCount(const Call& call, const std::string& day)
 {
     const bool cs = call.loket && *call.loket == "CS";
     const std::string field = cs ? "CsOn" : "TellerOn";
-    startup::Open_Rs4("Select count(nama) as " + field + " From t_antri Where tgl='" + day + "' AND loket='" +
+    database::Open_Rs4("Select count(nama) as " + field + " From t_antri Where tgl='" + day + "' AND loket='" +
                       (cs ? "CS" : "Teller") + "' AND ket='2'");
-    if (startup::Rs4.eof())
+    if (database::Rs4.eof())
         return;
     Exec_SQL(std::string("Update t_history Set ") + (cs ? "cs_on" : "teller_on") + "=? Where tgl='" + day + "'",
-             {startup::Rs4.text(field)});
+             {database::Rs4.text(field)});
 }
 
 // Puts back to waiting every row without a counter. A plain read first finds
@@ -178,9 +178,9 @@ void resetUncounted()
     // tickets never called, ke '0' and ket '0', and years of them pile up.
     const std::string where = " Where (ke IN ('0','') AND (ket>'0' OR ket<'0' OR ket IS NULL))"
                               " OR (ke<'0' AND ke<>'' AND (ket<>'0' OR ket IS NULL))";
-    if (!startup::Conn)
+    if (!database::Conn)
         throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
-    if (startup::Conn->query("Select 1 From t_antri" + where + " Limit 1").eof())
+    if (database::Conn->query("Select 1 From t_antri" + where + " Limit 1").eof())
         return;
     Exec_SQL("Update t_antri set ket='0'" + where);
 }
@@ -280,10 +280,10 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
         const long long pace = leadingNumber(board.text("angka_cok")) + 1;
         board.setText("angka_cok", std::to_string(pace));
 
-        startup::Open_Rs2("Select * From t_antri Where ket_cs='1' AND tgl='" + day +
+        database::Open_Rs2("Select * From t_antri Where ket_cs='1' AND tgl='" + day +
                           "' AND no_antri IS NOT NULL order by no_antri");
-        if (!startup::Rs2.eof()) {
-            const Call call = readCall(startup::Rs2);
+        if (!database::Rs2.eof()) {
+            const Call call = readCall(database::Rs2);
             board.setText("LblAntri", call.number);
             const std::string letter = showForwarded(board, d.panels, call);
             if (pace >= d.forwardedSpeaksAt) {
@@ -299,13 +299,13 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
                 board.setText("angka_cok", "0");
             }
         } else {
-            startup::Open_Rs1(std::string("Select * From t_antri Where ket='1' AND ") +
+            database::Open_Rs1(std::string("Select * From t_antri Where ket='1' AND ") +
                               (d.ordinaryNeedsCounter ? "ke>='0' AND " : "") + "tgl='" + day +
                               "' AND no_antri IS NOT NULL order by no_antri");
-            if (startup::Rs1.eof()) {
+            if (database::Rs1.eof()) {
                 board.setText("angka_cok", "0");
             } else {
-                const Call call = readCall(startup::Rs1);
+                const Call call = readCall(database::Rs1);
                 board.setText("LblAntri", call.number);
                 const std::string letter = showOrdinary(board, d.panels, call);
                 if (pace >= d.ordinarySpeaksAt) {

@@ -1,8 +1,8 @@
 #include "calls/recentcalls.h"
 
 #include "calls/engine.h"
+#include "database/shared.h"
 #include "platform/db/db.h"
-#include "startup/module1.h"
 
 #include <string>
 #include <vector>
@@ -23,10 +23,10 @@ void MunculAntrianNya(CallBoard& board, const QDate& today)
     const std::string day = queueDay(today);
     // Only the counter's name is read from the groups, so the statement
     // stands whatever the server's sql_mode (ONLY_FULL_GROUP_BY included).
-    startup::Open_Rs3("Select nama, max(lm) as lm From t_antri Where ket='2' AND tgl='" + day +
+    database::Open_Rs3("Select nama, max(lm) as lm From t_antri Where ket='2' AND tgl='" + day +
                       "' group by nama order by lm desc limit " + std::to_string(kRows));
     std::vector<platform::db::Value> counters;
-    for (auto& rs = startup::Rs3; !rs.eof(); rs.moveNext())
+    for (auto& rs = database::Rs3; !rs.eof(); rs.moveNext())
         counters.push_back(rs.text("nama")); // a NULL name is looked up as an empty one
     if (counters.empty())
         return;
@@ -38,8 +38,8 @@ void MunculAntrianNya(CallBoard& board, const QDate& today)
         lookups += std::string(i ? " UNION ALL " : "") + "(Select " + std::to_string(i) +
                    " as i, no_antri, nama, ke From t_antri Where ket='2' AND nama=? AND tgl='" + day +
                    "' order by lm desc limit 1)";
-    startup::Open_Rs2(lookups, counters);
-    for (auto& rs = startup::Rs2; !rs.eof(); rs.moveNext()) {
+    database::Open_Rs2(lookups, counters);
+    for (auto& rs = database::Rs2; !rs.eof(); rs.moveNext()) {
         const int row = static_cast<int>(leadingNumber(rs.text("i")));
         const std::string name = rs.text("nama");
         const bool cs = !name.empty() && name[0] == 'C';
@@ -56,11 +56,11 @@ void MunculAntrianNyaOlder(CallBoard& board, const QDate& today)
 {
     // Category and counter are those of the counter's rows (one counter
     // keeps both); as aggregates they stand under ONLY_FULL_GROUP_BY too.
-    startup::Open_Rs2("Select max(no_antri) no_antri, max(lm) as lm2, max(loket) as loket, nama, max(ke) as ke "
+    database::Open_Rs2("Select max(no_antri) no_antri, max(lm) as lm2, max(loket) as loket, nama, max(ke) as ke "
                       "From t_antri Where ket='2' AND tgl='" +
                       queueDay(today) + "' group by nama order by lm2 desc limit " + std::to_string(kRows));
     int row = 0;
-    for (auto& rs = startup::Rs2; !rs.eof() && row < kRows; rs.moveNext(), ++row) {
+    for (auto& rs = database::Rs2; !rs.eof() && row < kRows; rs.moveNext(), ++row) {
         const platform::db::Value& number = rs.field("no_antri");
         // A group without any number keeps LblAntri's design text.
         board.setText("LblAntri", number ? format000(*number) : "000");

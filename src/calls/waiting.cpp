@@ -1,7 +1,7 @@
 #include "calls/waiting.h"
 
 #include "calls/engine.h"
-#include "startup/module1.h"
+#include "database/shared.h"
 
 namespace calls {
 
@@ -23,10 +23,10 @@ void WaitingList(CallBoard& board, WaitingOrder order, const QDate& today)
     if (order == WaitingOrder::None)
         return;
     // Both counts in one statement, each as its own count would give it.
-    startup::Open_Rs2("Select count(if(loket='CS', no_antri, NULL)) as CsNya, "
+    database::Open_Rs2("Select count(if(loket='CS', no_antri, NULL)) as CsNya, "
                       "count(if(loket='Teller', no_antri, NULL)) as TellerNya From t_antri Where ket='0' AND tgl='" +
                       queueDay(today) + "' AND loket IN ('CS', 'Teller')");
-    const auto& rs = startup::Rs2;
+    const auto& rs = database::Rs2;
     const long long cs = rs.eof() ? 0 : leadingNumber(rs.text("CsNya"));
     const long long teller = rs.eof() ? 0 : leadingNumber(rs.text("TellerNya"));
     board.setText("LblWaiting", waitingLine(order, cs, teller));

@@ -2,8 +2,8 @@
 
 #include "boards/boardform.h"
 #include "boards/forms.h"
+#include "database/shared.h"
 #include "services/regional.h"
-#include "startup/module1.h"
 
 #include <string>
 
@@ -49,7 +49,7 @@ void Load_Bunga_Simpanan(boards::BoardForm& form)
     for (const Group& g : kGroups) {
         if (counter != g.counter)
             continue;
-        startup::Open_Rs1(g.query);
+        database::Open_Rs1(g.query);
         form.setText("JudulTab", QString::fromLatin1(g.title));
         KursB(form);
         for (int row = 0; row < kPanelRows; ++row) {
@@ -57,7 +57,7 @@ void Load_Bunga_Simpanan(boards::BoardForm& form)
             form.setText("Persen", row, QString());
         }
         // The panel has six rows; later rows of a group are left out.
-        auto& rs = startup::Rs1;
+        auto& rs = database::Rs1;
         for (int row = 0; !rs.eof() && row < kPanelRows; ++row, rs.moveNext()) {
             form.setText("Nominal", row, plainText(rs.field("nama")));
             form.setText("Persen", row, rateText(rs.field("bunga")));
@@ -70,8 +70,8 @@ void Load_Bunga_Simpanan(boards::BoardForm& form)
 
 void fillExchangeRates(boards::BoardForm& form)
 {
-    startup::Open_Rs4("Select * From t_kurs");
-    auto& rs = startup::Rs4;
+    database::Open_Rs4("Select * From t_kurs");
+    auto& rs = database::Rs4;
     for (int i = 0; !rs.eof() && i < kPanelRows; ++i, rs.moveNext()) {
         form.setText("LblPair", i, plainText(rs.field("negara")));
         form.setText("LblBeli", i, rateText(rs.field("beli")));

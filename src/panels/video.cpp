@@ -4,12 +4,12 @@
 #include "boards/forms.h"
 #include "boards/mediaplayer.h"
 #include "boards/variants.h"
-#include "services/regional.h"
+#include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/ticklog.h"
 #include "platform/ui/controls.h"
+#include "services/regional.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 #include "startup/videoupdate.h"
 
 #include <QListWidget>
@@ -58,10 +58,10 @@ void logTick(const boards::BoardForm& form, const char* handler, const std::exce
 // The volume of setvol, when it has a row.
 void applyVolume(boards::BoardForm& form)
 {
-    startup::Open_Rs5("Select volx From setvol");
-    if (startup::Rs5.eof())
+    database::Open_Rs5("Select volx From setvol");
+    if (database::Rs5.eof())
         return;
-    const double v = boards::leadingNumber(QString::fromStdString(startup::Rs5.text("volx")));
+    const double v = boards::leadingNumber(QString::fromStdString(database::Rs5.text("volx")));
     player(form).setVolume(static_cast<int>(std::nearbyint(v)));
 }
 

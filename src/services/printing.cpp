@@ -1,5 +1,6 @@
 #include "services/printing.h"
 
+#include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "platform/os/ticklog.h"
@@ -8,7 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "services/regional.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "startup/selector.h"
 
 #include <QPainter>
@@ -85,14 +86,14 @@ QImage ticketLogo()
 // One attempt of printing the lowest request: steps 2 to 11.
 void printLowest(const QString& dateText, const BranchHeader& header)
 {
-    startup::Open_Rs1("Select * From tprint order by no Asc Limit 1");
-    if (startup::Rs1.eof())
+    database::Open_Rs1("Select * From tprint order by no Asc Limit 1");
+    if (database::Rs1.eof())
         return;
-    const PrintedRequest request{startup::Rs1.field("no"), startup::Rs1.field("loket")};
+    const PrintedRequest request{database::Rs1.field("no"), database::Rs1.field("loket")};
     // Null-safe matching: a request with an empty number or category is still
     // removed after its print, instead of printing once a second for ever.
     auto deleteRequest = [&] {
-        startup::Exec_SQL("Delete From tprint Where no <=> ? AND loket <=> ?", {request.no, request.loket});
+        database::Exec_SQL("Delete From tprint Where no <=> ? AND loket <=> ?", {request.no, request.loket});
         printedNotDeleted.reset();
     };
     if (printedNotDeleted && printedNotDeleted->no == request.no && printedNotDeleted->loket == request.loket) {
@@ -102,15 +103,15 @@ void printLowest(const QString& dateText, const BranchHeader& header)
 
     const QDateTime now = platform::os::clock().now();
     const std::string today = now.date().toString("yyyy/MM/dd").toStdString();
-    startup::Open_Rs2("Select count(no_antri) as JmlhX From t_antri Where tgl=? AND loket=? AND ket=0",
+    database::Open_Rs2("Select count(no_antri) as JmlhX From t_antri Where tgl=? AND loket=? AND ket=0",
                       {today, request.loket});
-    const long long waiting = std::stoll(startup::Rs2.text("JmlhX")) - 1;
+    const long long waiting = std::stoll(database::Rs2.text("JmlhX")) - 1;
 
     DrPrintAntrian layout;
     layout.setLogo(ticketLogo());
-    startup::Open_Rs2("Select * From t_display");
-    if (!startup::Rs2.eof()) {
-        const auto code = startup::Rs2.field("bungax");
+    database::Open_Rs2("Select * From t_display");
+    if (!database::Rs2.eof()) {
+        const auto code = database::Rs2.field("bungax");
         bool ok = false;
         const int n = code ? QString::fromStdString(*code).trimmed().toInt(&ok) : 0;
         if (ok && startup::boardForCode(n)) {
@@ -123,7 +124,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     const QString category = upper(request.loket);
     bool quickx = false;
     if (category == "TELLER" || category == "CS")
-        quickx = notZero(startup::Rs2.field("quickx")); // no t_display row: fails, the request waits
+        quickx = notZero(database::Rs2.field("quickx")); // no t_display row: fails, the request waits
     const TicketTexts texts = ticketTexts(request.loket.value_or(std::string()), request.no.value_or(std::string()), quickx);
     layout.setCaption("Nomer", texts.number);
     layout.setCaption("loketnya", texts.category);
@@ -327,7 +328,7 @@ void Cetak_Antrian(const BranchHeader& runningBoard)
         }
         try {
             asAppError([&] {
-                startup::Repair_Table("tprint");
+                database::Repair_Table("tprint");
                 printLowest(dateText, runningBoard);
             });
             printLog().succeeded();

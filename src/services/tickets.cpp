@@ -1,8 +1,8 @@
 #include "services/tickets.h"
 
+#include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "startup/module1.h"
 
 #include <cmath>
 #include <iostream>
@@ -10,7 +10,7 @@
 namespace services {
 
 using platform::db::AppError;
-using startup::Conn;
+using database::Conn;
 
 std::int16_t Nomor_Teller = 0;
 std::int16_t Nomor_CS = 0;
@@ -30,7 +30,7 @@ template <class Body> void underTicketLock(Body body)
 {
     if (!Conn)
         throw AppError(3704, "Operation is not allowed when the object is closed.");
-    // The session's short lock wait (startup::newConnection) keeps a program
+    // The session's short lock wait (database::newConnection) keeps a program
     // holding one of the tables from freezing the board.
     Conn->begin();
     try {
@@ -71,13 +71,13 @@ void issue(const char* loket, std::int16_t& number)
 void Nomor_Berikut(const std::string& loket, const QDate& today)
 {
     // A row without a number (left so by another program) numbers nothing.
-    startup::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? AND no_antri IS NOT NULL "
+    database::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? AND no_antri IS NOT NULL "
                       "ORDER BY no_antri DESC LIMIT 1",
                       {loket, dateText(today)});
     const bool cs = loket == "CS";
     double next = cs ? 800 : 1;
-    if (!startup::Rs1.eof())
-        next = std::nearbyint(std::stod(startup::Rs1.text("no_antri")) + 1);
+    if (!database::Rs1.eof())
+        next = std::nearbyint(std::stod(database::Rs1.text("no_antri")) + 1);
     if (next > 32767 || next < -32768)
         throw AppError(kErrOverflow, "Overflow");
     (cs ? Nomor_CS : Nomor_Teller) = static_cast<std::int16_t>(next);

@@ -1,9 +1,9 @@
 #include "startup/backup.h"
 
+#include "database/shared.h"
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,6 +22,9 @@
 namespace fs = std::filesystem;
 
 namespace startup {
+
+using database::kUserDb;
+using database::kNamaDb;
 namespace {
 
 std::string backupFolder() { return config().file.get("backup.folder", "/var/backups/display"); }

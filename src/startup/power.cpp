@@ -1,16 +1,21 @@
 #include "startup/power.h"
 
+#include "database/shared.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
-#include "services/batasanmouse.h"
+#include "services/pointerclip.h"
 #include "startup/boardscreens.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 #include "startup/selector.h"
 
 #include <iostream>
 
 namespace startup {
+
+using database::Rs4;
+using database::Exec_SQL;
+using database::Open_Rs1;
+using database::Open_Rs4;
 namespace {
 
 void releasePointer()

@@ -1,5 +1,6 @@
 #include "startup/selector.h"
 
+#include "database/shared.h"
 #include "platform/os/clock.h"
 #include "platform/os/display.h"
 #include "platform/os/os.h"
@@ -9,13 +10,21 @@
 #include "startup/backup.h"
 #include "startup/boardscreens.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 #include "startup/videoupdate.h"
 
 #include <climits>
 #include <iostream>
 
 namespace startup {
+
+using database::Rs1;
+using database::Rs3;
+using database::Rs4;
+using database::Exec_SQL;
+using database::Repair_Table;
+using database::Open_Rs1;
+using database::Open_Rs3;
+using database::Open_Rs4;
 
 std::int16_t Stats_Awal = 0;
 std::int16_t Auto_Update_Video = 0;

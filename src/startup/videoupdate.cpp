@@ -1,15 +1,23 @@
 #include "startup/videoupdate.h"
 
+#include "database/shared.h"
 #include "platform/os/clock.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 #include "startup/selector.h"
 
 #include <iostream>
 
 namespace startup {
+
+using database::Rs2;
+using database::Rs4;
+using database::Rs5;
+using database::Exec_SQL;
+using database::Open_Rs2;
+using database::Open_Rs4;
+using database::Open_Rs5;
 namespace {
 
 void say(const std::string& line) { std::cerr << "Display: video update: " << line << '\n'; }

@@ -1,6 +1,7 @@
 // The call engine on real board forms against the private server, with a
 // sound player that records what would be spoken.
 #include "calls_test.h"
+#include "database/shared.h"
 
 namespace {
 
@@ -266,11 +267,11 @@ TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWait)
 {
     startup::config().lockWaitSeconds = 1;
     // The start-up's way: the board's connection, then the start-up's schema steps.
-    startup::Conn = startup::newConnection();
-    startup::Conn->open(startup::connectionString(startup::kNamaDb, startup::kUserDb, startup::config().password));
+    database::Conn = database::newConnection();
+    database::Conn->open(database::connectionString(database::kNamaDb, database::kUserDb, startup::config().password));
     startup::Buat_Index_Antrian();
     auto waits = [] {
-        return startup::Conn->query("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', @@SESSION.lock_wait_timeout)")
+        return database::Conn->query("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', @@SESSION.lock_wait_timeout)")
             .text(std::size_t{0});
     };
     // (Asserted: with the server's default the tick below would wait a day.)
@@ -289,7 +290,7 @@ TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWait)
     EXPECT_EQ(label(f, "LblAntri"), "005");
 
     // Dropped and reopened: the waits are set again.
-    other->execute("KILL " + startup::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}));
+    other->execute("KILL " + database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}));
     EXPECT_THROW(waits(), platform::db::DbError);
     EXPECT_EQ(waits(), "1/1");
 }

@@ -2,6 +2,7 @@
 // counts: real board forms against the private server, through the one
 // engine, with a sound player that records what would be spoken.
 #include "calls_test.h"
+#include "database/shared.h"
 
 #include "calls/recentcalls.h"
 #include "calls/waiting.h"
@@ -359,8 +360,8 @@ TEST_F(VideoCallTest, TheOlderListTakesTheGreatestNumberOfEachCounterOfToday)
 // lists read only what stands under it.
 TEST_F(VideoCallTest, TheListsWorkUnderOnlyFullGroupBy)
 {
-    startup::Conn->execute("SET SESSION sql_mode=CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')");
-    EXPECT_THROW(startup::Conn->query("Select no_antri, loket, nama, ke, max(lm) as lm From t_antri Where ket='2' "
+    database::Conn->execute("SET SESSION sql_mode=CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')");
+    EXPECT_THROW(database::Conn->query("Select no_antri, loket, nama, ke, max(lm) as lm From t_antri Where ket='2' "
                                       "group by nama"),
                  platform::db::DbError);
     insert("('2026-12-17', 5, 'Teller', 'Teller 1', '2', '2', '1', 10), "

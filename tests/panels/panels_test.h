@@ -10,7 +10,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/instance.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/app.h"
 #include "support/boards.h"
 #include "support/doubles.h"

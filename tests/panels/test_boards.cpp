@@ -4,9 +4,9 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
-#include "support/damage.h"
 #include "panels/ratepanels.h"
-#include "services/identitas.h"
+#include "services/identity.h"
+#include "support/damage.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -3,7 +3,7 @@
 // back from the pixels with the published Code 39 table; the copy to the
 // clipboard.
 #include "platform/ui/controls.h"
-#include "services/bar39.h"
+#include "services/barcode39.h"
 #include "support/app.h"
 
 #include <gtest/gtest.h>

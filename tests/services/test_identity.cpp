@@ -1,9 +1,9 @@
 // The running-text slots, the running text, the jingle time and the branch
 // identity against the private server, on real board forms.
 #include "boards/forms.h"
-#include "services/identitas.h"
+#include "services/identity.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/app.h"
 #include "support/boards.h"
 #include "support/doubles.h"

@@ -1,7 +1,7 @@
 // Confining the pointer on a real X server (a private Xvfb) with real input
 // (xdotool): the pointer stays inside the board, and the board still gets
 // its clicks.
-#include "services/batasanmouse.h"
+#include "services/pointerclip.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "platform/print/printer.h"
 #include "services/printing.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/app.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"

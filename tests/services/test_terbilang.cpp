@@ -1,6 +1,6 @@
 // Amounts in Indonesian words: whole amounts across every group, the one-word
 // forms, the two decimals cut off, the extremes of the currency type.
-#include "services/modterbilang.h"
+#include "services/numberwords.h"
 
 #include <gtest/gtest.h>
 

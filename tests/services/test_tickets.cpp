@@ -1,8 +1,9 @@
+#include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "services/tickets.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 
@@ -157,7 +158,7 @@ TEST_F(TicketTest, ALockedQueueTableFailsAfterAShortWait)
 
 TEST_F(TicketTest, AMissingConnectionIsAFailureOfTheCaller)
 {
-    startup::Conn.reset();
+    database::Conn.reset();
     EXPECT_THROW(services::Tiket_Teller(), platform::db::AppError);
 }
 
@@ -168,7 +169,7 @@ TEST_F(TicketTest, TwoIssuersNeverShareANumber)
 {
     constexpr int kEach = 60;
     const std::string connection =
-        startup::connectionString(startup::kNamaDb, startup::kUserDb, startup::config().password);
+        database::connectionString(database::kNamaDb, database::kUserDb, startup::config().password);
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     const pid_t child = fork();
@@ -187,9 +188,9 @@ TEST_F(TicketTest, TwoIssuersNeverShareANumber)
         int code = 1;
         try {
             // The parent's connection stays the parent's: never closed here.
-            (void)startup::Conn.release();
-            startup::Conn = std::make_unique<platform::db::Connection>();
-            startup::Conn->open(connection);
+            (void)database::Conn.release();
+            database::Conn = std::make_unique<platform::db::Connection>();
+            database::Conn->open(connection);
             code = issueMany() ? 0 : 2;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "child issuer: %s\n", e.what());

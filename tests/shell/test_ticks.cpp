@@ -7,11 +7,11 @@
 #include "platform/os/clock.h"
 #include "services/printing.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
-#include "support/text.h"
 #include "support/platform_doubles.h"
+#include "support/text.h"
 
 #include <QDir>
 #include <QProcess>

@@ -2,7 +2,7 @@
 #include "platform/os/settings.h"
 #include "startup/backup.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 

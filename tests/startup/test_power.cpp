@@ -1,6 +1,6 @@
 #include "startup/boardscreens.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "startup/power.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"

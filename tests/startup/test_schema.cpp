@@ -1,6 +1,7 @@
+#include "database/shared.h"
 #include "startup/config.h"
-#include "startup/modcreatedb.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
+#include "startup/schema.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 
@@ -16,8 +17,8 @@ struct SchemaTest : ::testing::Test {
         support::useServerSettings();
         startup::resetRunState();
         support::adminExec("CREATE DATABASE antrian_orq");
-        startup::Conn = std::make_unique<platform::db::Connection>();
-        startup::Conn->open(support::adminConnectionString("antrian_orq"));
+        database::Conn = std::make_unique<platform::db::Connection>();
+        database::Conn->open(support::adminConnectionString("antrian_orq"));
     }
     void TearDown() override { startup::resetRunState(); }
 
@@ -186,14 +187,14 @@ TEST_F(SchemaTest, TheStandaloneProceduresMakeAndSeedOnlyTheirTable)
     EXPECT_EQ(tables(), (std::vector<std::string>{"t_jingle", "t_text", "t_tnt"}));
     EXPECT_EQ(rows("t_text").size(), 3u);
     EXPECT_EQ(rows("t_jingle"), std::vector<std::string>{"23:00:00|0"});
-    EXPECT_EQ(startup::Rs1.text("tott"), "0");
+    EXPECT_EQ(database::Rs1.text("tott"), "0");
     // Present and seeded: nothing more.
     support::adminExec("UPDATE antrian_orq.t_tnt SET tnt=1");
     startup::Buat_t_tnt();
     startup::Buat_t_text();
     EXPECT_EQ(rows("t_tnt"), std::vector<std::string>{"1|0|0|0|0"});
     EXPECT_EQ(rows("t_text").size(), 3u);
-    EXPECT_EQ(startup::Rs1.text("tott"), "3");
+    EXPECT_EQ(database::Rs1.text("tott"), "3");
 }
 
 TEST_F(SchemaTest, AFailingStatementStopsTheRunAndReachesTheCaller)
@@ -210,5 +211,5 @@ TEST_F(SchemaTest, AFailingStatementStopsTheRunAndReachesTheCaller)
     auto made = tables();
     EXPECT_NE(std::find(made.begin(), made.end(), "t_antri"), made.end());
     EXPECT_EQ(std::find(made.begin(), made.end(), "t_display"), made.end());
-    EXPECT_FALSE(startup::Conn->inTransaction());
+    EXPECT_FALSE(database::Conn->inTransaction());
 }

@@ -2,7 +2,7 @@
 #include "startup/backup.h"
 #include "startup/boardscreens.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "startup/selector.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"

@@ -1,6 +1,7 @@
+#include "database/shared.h"
 #include "startup/config.h"
-#include "startup/modcreatedb.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
+#include "startup/schema.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 
@@ -67,10 +68,10 @@ TEST_F(StartupTest, FromAnEmptyServerTheAccountDatabaseAndTablesAreMadeInTurn)
     EXPECT_EQ(one("SELECT COUNT(*) FROM mysql.user WHERE user='lorvamedia' AND host='%'"), "1");
     // The administrator now has the new password, and only that one.
     platform::db::Connection root;
-    root.open(startup::connectionString("", "root", "garpundi486"));
+    root.open(database::connectionString("", "root", "garpundi486"));
     EXPECT_TRUE(root.isOpen());
     platform::db::Connection emptyRoot;
-    EXPECT_THROW(emptyRoot.open(startup::connectionString("", "root", "")), platform::db::DbError);
+    EXPECT_THROW(emptyRoot.open(database::connectionString("", "root", "")), platform::db::DbError);
 }
 
 TEST_F(StartupTest, ACompleteDatabaseGoesStraightToTheSelector)
@@ -151,37 +152,37 @@ TEST_F(StartupTest, ExecSqlPassesTheFailureOnAndTheNextStatementCommits)
     ASSERT_EQ(startup::Main(), 0);
     doubles.boxes->shown.clear();
     try {
-        startup::Exec_SQL("Insert Into no_such_table Values('1')");
+        database::Exec_SQL("Insert Into no_such_table Values('1')");
         FAIL() << "the statement should have failed";
     } catch (const platform::db::DbError& e) {
         EXPECT_EQ(e.nativeCode(), 1146);
     }
     EXPECT_TRUE(doubles.boxes->shown.empty());
-    EXPECT_FALSE(startup::Conn->inTransaction());
-    startup::Exec_SQL("Update t_display Set kursx=?", {std::string("0")});
+    EXPECT_FALSE(database::Conn->inTransaction());
+    database::Exec_SQL("Update t_display Set kursx=?", {std::string("0")});
     EXPECT_EQ(one("SELECT kursx FROM antrian_orq.t_display"), "0");
 }
 
 TEST_F(StartupTest, FiveSlotsHoldTheirOwnQueries)
 {
     ASSERT_EQ(startup::Main(), 0);
-    startup::Open_Rs1("Select * From t_display");
-    startup::Open_Rs2("Select * From t_kurs");
-    startup::Open_Rs3("Select * From t_loket Order By no");
-    startup::Open_Rs4("Select * From t_simpanan Where jenis like '%kulmera%' Order By kd_simpanan");
-    startup::Open_Rs5("Select volx From setvol");
-    EXPECT_EQ(startup::Rs1.text("bungax"), "2");
-    EXPECT_EQ(startup::Rs2.text("negara"), "USD");
-    EXPECT_EQ(startup::Rs3.recordCount(), 10u);
-    startup::Rs3.moveLast();
-    EXPECT_EQ(startup::Rs3.text("loket"), "Customer Service 5");
-    EXPECT_EQ(startup::Rs4.recordCount(), 6u);
-    EXPECT_EQ(startup::Rs4.text("bunga"), "0.00");
-    EXPECT_EQ(startup::Rs5.text("volx"), "10");
+    database::Open_Rs1("Select * From t_display");
+    database::Open_Rs2("Select * From t_kurs");
+    database::Open_Rs3("Select * From t_loket Order By no");
+    database::Open_Rs4("Select * From t_simpanan Where jenis like '%kulmera%' Order By kd_simpanan");
+    database::Open_Rs5("Select volx From setvol");
+    EXPECT_EQ(database::Rs1.text("bungax"), "2");
+    EXPECT_EQ(database::Rs2.text("negara"), "USD");
+    EXPECT_EQ(database::Rs3.recordCount(), 10u);
+    database::Rs3.moveLast();
+    EXPECT_EQ(database::Rs3.text("loket"), "Customer Service 5");
+    EXPECT_EQ(database::Rs4.recordCount(), 6u);
+    EXPECT_EQ(database::Rs4.text("bunga"), "0.00");
+    EXPECT_EQ(database::Rs5.text("volx"), "10");
     // A failed open leaves its slot closed and the others untouched.
-    EXPECT_THROW(startup::Open_Rs2("Select * From nothing_here"), platform::db::DbError);
-    EXPECT_FALSE(startup::Rs2.isOpen());
-    EXPECT_EQ(startup::Rs1.text("bungax"), "2");
+    EXPECT_THROW(database::Open_Rs2("Select * From nothing_here"), platform::db::DbError);
+    EXPECT_FALSE(database::Rs2.isOpen());
+    EXPECT_EQ(database::Rs1.text("bungax"), "2");
 }
 
 TEST_F(StartupTest, ATableTheSelectorMissesIsRepairedAndTheWholeStartRunsAgain)

@@ -1,6 +1,6 @@
 #include "platform/os/clock.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "startup/selector.h"
 #include "startup/videoupdate.h"
 #include "support/doubles.h"

@@ -1,8 +1,9 @@
 #include "support/mariadb_server.h"
 
+#include "database/shared.h"
 #include "startup/config.h"
-#include "startup/modcreatedb.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
+#include "startup/schema.h"
 #include "support/doubles.h"
 
 #include <arpa/inet.h>
@@ -314,8 +315,8 @@ void freshDatabase()
     adminExec("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" +
               platform::db::escapeLiteral(startup::config().password) + "'");
     adminExec("GRANT ALL PRIVILEGES ON *.* TO 'lorvamedia'@'%'");
-    startup::Conn = startup::newConnection();
-    startup::Conn->open(startup::connectionString("antrian_orq", "lorvamedia", startup::config().password));
+    database::Conn = database::newConnection();
+    database::Conn->open(database::connectionString("antrian_orq", "lorvamedia", startup::config().password));
     startup::Buat_Tabel();
     startup::Buat_Index_Antrian();
 }

@@ -1,8 +1,8 @@
 #include "boards/shell/exits.h"
 
 #include "boards/forms.h"
-#include "services/batasanmouse.h"
 #include "services/passchar.h"
+#include "services/pointerclip.h"
 #include "startup/config.h"
 
 namespace boards {

@@ -1,6 +1,7 @@
 #include "boards/shell/keypad.h"
 
 #include "boards/forms.h"
+#include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/keypad.h"
 #include "platform/os/os.h"
@@ -9,9 +10,8 @@
 #include "services/printing.h"
 #include "services/tickets.h"
 #include "startup/config.h"
-#include "startup/modcreatedb.h"
-#include "startup/module1.h"
 #include "startup/power.h"
+#include "startup/schema.h"
 
 #include <iostream>
 
@@ -34,8 +34,8 @@ void startShutdown(const std::string& command)
 // runs its own script when t_tnt.tnt is 1.
 void keypadShutdown(const BoardForm& form)
 {
-    startup::Open_Rs1("Select tnt From t_tnt");
-    const auto tnt = startup::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
+    database::Open_Rs1("Select tnt From t_tnt");
+    const auto tnt = database::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
     const auto& settings = startup::config().file;
     if (form.formName() == "TestDesignCS" && tnt && leadingNumber(QString::fromStdString(*tnt)) == 1)
         startShutdown(settings.get("power.tnt_shutdown_command", "\"" + startup::programFolder() + "/matikan.sh\""));

@@ -4,9 +4,9 @@
 #include "boards/shell/callengine.h"
 #include "boards/shell/exits.h"
 #include "boards/shell/keypad.h"
-#include "boards/shell/leftovers.h"
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
+#include "boards/shell/unshown_forms.h"
 #include "boards/shell/video_startup.h"
 #include "panels/clock.h"
 #include "panels/schedule.h"
@@ -37,7 +37,7 @@ void attachAll(Forms& forms)
     attachKeypad(forms);
     attachRepairScreen(forms);
     attachExits(forms);
-    attachLeftovers(forms);
+    attachUnshownForms(forms);
     panels::attachClock(forms);
     panels::attachSchedule(forms);
     panels::attachVideo(forms);

@@ -5,14 +5,14 @@
 #include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "calls/engine.h"
+#include "database/shared.h"
 #include "panels/ratepanels.h"
 #include "panels/video.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "services/identitas.h"
+#include "services/identity.h"
 #include "services/regional.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 
 #include <QPixmap>
 
@@ -109,17 +109,17 @@ bool lastServed(const std::string& loket, const std::string& counterCondition = 
 {
     const std::string today =
         platform::os::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-    startup::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
+    database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
                       counterCondition + " order by no_antri");
-    if (startup::Rs2.eof())
+    if (database::Rs2.eof())
         return false;
-    startup::Rs2.moveLast();
+    database::Rs2.moveLast();
     return true;
 }
 
 void showCallPanels(BoardForm& form, CallPanels panels)
 {
-    const auto& rs = startup::Rs2;
+    const auto& rs = database::Rs2;
     switch (panels) {
     case CallPanels::TellerAndCs:
         if (lastServed("Teller")) {
@@ -178,23 +178,23 @@ void showCallPanels(BoardForm& form, CallPanels panels)
 // clock, and the rotation limit.
 void readSchedule(BoardForm& form)
 {
-    startup::Open_Rs5("Select * From t_display");
-    const platform::db::Value kursx = startup::Rs5.field("kursx");
+    database::Open_Rs5("Select * From t_display");
+    const platform::db::Value kursx = database::Rs5.field("kursx");
     const double k = kursx ? leadingNumber(QString::fromStdString(*kursx)) : 0;
     form.vars()["BatasTab"] = k == 1 ? 40 : 30;
 
-    startup::Open_Rs4("Select * From t_jingle");
-    if (!startup::Rs4.eof()) {
+    database::Open_Rs4("Select * From t_jingle");
+    if (!database::Rs4.eof()) {
         form.setText("LblJingle",
-                     services::regional::formatTimeHM(services::regional::parseServerTime(startup::Rs4.text("jinglex"))));
+                     services::regional::formatTimeHM(services::regional::parseServerTime(database::Rs4.text("jinglex"))));
         form.setTag("TimeJingle", QStringLiteral("0"));
     }
-    startup::Open_Rs4("Select * From t_mars");
-    if (!startup::Rs4.eof())
+    database::Open_Rs4("Select * From t_mars");
+    if (!database::Rs4.eof())
         form.setText("LblMars",
-                     services::regional::formatTimeHM(services::regional::parseServerTime(startup::Rs4.text("marsx"))));
-    startup::Open_Rs4("Select * From t_greeting");
-    if (!startup::Rs4.eof()) {
+                     services::regional::formatTimeHM(services::regional::parseServerTime(database::Rs4.text("marsx"))));
+    database::Open_Rs4("Select * From t_greeting");
+    if (!database::Rs4.eof()) {
         form.setText("LblSiang", QStringLiteral("22:00"));
         form.setText("LblSiang2", QStringLiteral("22:30"));
         form.setText("LblSore", QStringLiteral("23:00"));

@@ -1,8 +1,8 @@
 #include "boards/shell/repair.h"
 
 #include "boards/forms.h"
+#include "database/shared.h"
 #include "platform/os/os.h"
-#include "startup/module1.h"
 
 #include <QProgressBar>
 
@@ -18,10 +18,10 @@ constexpr const char* kCycle = "RepairCycle";
 void repairTables()
 {
     try {
-        startup::Repair_Table("t_antri");
+        database::Repair_Table("t_antri");
         platform::os::sleeper().sleep(2000);
-        startup::Repair_Table("tprint");
-        startup::Exec_SQL("Update cek_error Set jmlh_error='1'");
+        database::Repair_Table("tprint");
+        database::Exec_SQL("Update cek_error Set jmlh_error='1'");
     } catch (const std::exception& e) {
         // The cycle still runs to its end and lets the poll try again.
         std::cerr << "Display: the repair of the queue tables failed: " << e.what() << '\n';

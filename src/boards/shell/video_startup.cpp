@@ -7,7 +7,7 @@
 #include "calls/recentcalls.h"
 #include "panels/video.h"
 #include "platform/os/clock.h"
-#include "services/identitas.h"
+#include "services/identity.h"
 
 namespace boards {
 

@@ -1,4 +1,4 @@
-#include "services/bar39.h"
+#include "services/barcode39.h"
 
 #include "platform/ui/controls.h"
 

@@ -1,14 +1,14 @@
-// The program's entry and its one door to the database: the shared
-// connection, the five shared result-set slots and the start-up procedure.
+// The board's one door to the database: the shared connection of the run and
+// its five result-set slots, used alike by the start-up, the boards, the call
+// engine and the services.
 #pragma once
 
 #include "platform/db/db.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-namespace startup {
+namespace database {
 
 using platform::db::Params;
 using platform::db::Recordset;
@@ -19,18 +19,8 @@ using platform::db::Recordset;
 extern std::unique_ptr<platform::db::Connection> Conn;
 extern Recordset Rs1, Rs2, Rs3, Rs4, Rs5;
 
-// 0: the next start-up attempt begins with a 2-second wait; 1: it does not.
-extern std::int16_t Tanpa_Tunggu;
-// The table count of antrian_orq from the last attempt that reached the count.
-extern std::int16_t Jumlah_Tabel;
-
 inline constexpr const char* kUserDb = "lorvamedia";
 inline constexpr const char* kNamaDb = "antrian_orq";
-
-// The entry: clears the first-try flag and runs the start-up. Returns the
-// process's exit code when the start-up returns.
-int Main();
-void Buka_Koneksi();
 
 // Runs one statement on Conn in a transaction of its own. A failed statement's
 // transaction is rolled back before the failure reaches the caller. Returns
@@ -54,16 +44,10 @@ void Open_Rs5(const std::string& sql, const Params& params = {});
 // A connection with the board's session settings (short lock waits).
 std::unique_ptr<platform::db::Connection> newConnection();
 
-// Connection strings of the three uses; DB_Test empty names no database.
+// Connection strings of the three uses; an empty database names none.
 std::string connectionString(const std::string& database, const std::string& user, const std::string& password);
 
-// Text of the start-up's and ticket printing's failure message.
-std::string failureMessage(const std::string& prefix, const platform::db::AppError& e);
+// Closes the connection and empties the slots, as a new process would start.
+void resetShared();
 
-// A failure that nobody handles: the runtime's error report, then the end.
-[[noreturn]] void reportUnhandled(const platform::db::AppError& e);
-
-// Forgets all run-wide state, as a new process would start (tests).
-void resetRunState();
-
-} // namespace startup
+} // namespace database

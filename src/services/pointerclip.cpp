@@ -1,4 +1,4 @@
-#include "services/batasanmouse.h"
+#include "services/pointerclip.h"
 
 #include "platform/os/display.h"
 

@@ -1,12 +1,12 @@
-#include "services/identitas.h"
+#include "services/identity.h"
 
 #include "boards/boardform.h"
 #include "boards/forms.h"
 #include "boards/variants.h"
+#include "database/shared.h"
 #include "services/regional.h"
 #include "startup/config.h"
-#include "startup/modcreatedb.h"
-#include "startup/module1.h"
+#include "startup/schema.h"
 
 #include <QVariant>
 
@@ -31,8 +31,8 @@ std::string slogan()
 // The jingle time of the first row of the slot, written for a board code.
 void showJingle(platform::db::Recordset& jingle)
 {
-    startup::Open_Rs2("Select * From t_display");
-    auto& display = startup::Rs2;
+    database::Open_Rs2("Select * From t_display");
+    auto& display = database::Rs2;
     if (display.eof() || jingle.eof())
         return;
     const int code = static_cast<int>(boards::leadingNumber(QString::fromStdString(display.text("bungax"))));
@@ -86,11 +86,11 @@ std::string marqueeMessage(const std::string& branchName, const std::string& run
 void Cek_Text()
 {
     try {
-        startup::Open_Rs1("Select * From t_text");
-        if (startup::Rs1.eof()) {
-            startup::Exec_SQL("Insert Into t_text Values('1','-','0')");
-            startup::Exec_SQL("Insert Into t_text Values('2','-','0')");
-            startup::Exec_SQL("Insert Into t_text Values('3','-','0')");
+        database::Open_Rs1("Select * From t_text");
+        if (database::Rs1.eof()) {
+            database::Exec_SQL("Insert Into t_text Values('1','-','0')");
+            database::Exec_SQL("Insert Into t_text Values('2','-','0')");
+            database::Exec_SQL("Insert Into t_text Values('3','-','0')");
         }
     } catch (const std::exception&) {
         startup::Buat_t_text();
@@ -100,40 +100,40 @@ void Cek_Text()
 void Load_Text()
 {
     Teks_Berjalan.clear();
-    startup::Open_Rs4("Select * From t_text Where statusx='1' AND kd_text<'3' Order by kd_text");
-    for (auto& rs = startup::Rs4; !rs.eof(); rs.moveNext())
+    database::Open_Rs4("Select * From t_text Where statusx='1' AND kd_text<'3' Order by kd_text");
+    for (auto& rs = database::Rs4; !rs.eof(); rs.moveNext())
         Teks_Berjalan += kRunningGap + rs.text("textNya");
 }
 
 void Load_Jingle()
 {
     try {
-        startup::Open_Rs1("Select * From t_jingle");
-        if (startup::Rs1.eof()) {
-            startup::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
+        database::Open_Rs1("Select * From t_jingle");
+        if (database::Rs1.eof()) {
+            database::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
             return;
         }
-        showJingle(startup::Rs1);
+        showJingle(database::Rs1);
         return;
     } catch (const std::exception&) {
     }
     // The table is missing or damaged: make it again with its rows and
     // show what it then holds. A failure here goes to the caller.
     startup::Buat_t_jingle();
-    startup::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
-    startup::Open_Rs1("Select * From t_jingle");
-    showJingle(startup::Rs1);
+    database::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
+    database::Open_Rs1("Select * From t_jingle");
+    showJingle(database::Rs1);
 }
 
 void Load_Identitas(boards::BoardForm& form, bool withJingle)
 {
     try {
-        startup::Open_Rs1("Select * From t_data");
+        database::Open_Rs1("Select * From t_data");
         platform::db::Value name, address, phone;
-        if (!startup::Rs1.eof()) {
-            name = startup::Rs1.field("uker");
-            address = startup::Rs1.field("almt");
-            phone = startup::Rs1.field("tlp");
+        if (!database::Rs1.eof()) {
+            name = database::Rs1.field("uker");
+            address = database::Rs1.field("almt");
+            phone = database::Rs1.field("tlp");
         }
         form.setText("tt1", QString::fromStdString(name.value_or(std::string())));
         form.setText("tt2", QString::fromStdString(address.value_or(std::string())));
@@ -153,7 +153,7 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
         auto storedBack = [](const platform::db::Value& read, std::string shown) {
             return read ? platform::db::Value(std::move(shown)) : platform::db::Value();
         };
-        startup::Exec_SQL("Update t_data Set uker=?, almt=?, tlp=?",
+        database::Exec_SQL("Update t_data Set uker=?, almt=?, tlp=?",
                           {storedBack(name, shortBranchName(form.text("tt1").toStdString())),
                            storedBack(address, form.text("tt2").toStdString()),
                            storedBack(phone, form.text("tt3").toStdString())});

@@ -1,4 +1,4 @@
-#include "services/modterbilang.h"
+#include "services/numberwords.h"
 
 #include <array>
 #include <cctype>

@@ -37,6 +37,6 @@ const std::vector<std::string>& cekResolusiUnloads();
 // ends the program.
 void CekResolusiYUK(Forms& forms, BoardForm& form);
 
-void attachLeftovers(Forms& forms);
+void attachUnshownForms(Forms& forms);
 
 } // namespace boards

@@ -1,12 +1,12 @@
-#include "boards/shell/leftovers.h"
+#include "boards/shell/unshown_forms.h"
 
 #include "boards/forms.h"
-#include "services/bar39.h"
+#include "database/shared.h"
+#include "platform/os/process.h"
+#include "services/barcode39.h"
 #include "startup/backup.h"
 #include "startup/config.h"
-#include "startup/module1.h"
 #include "startup/selector.h"
-#include "platform/os/process.h"
 
 #include <QPointer>
 
@@ -120,21 +120,21 @@ const std::vector<std::string>& cekResolusiUnloads()
 
 void CekResolusiYUK(Forms& forms, BoardForm& form)
 {
-    startup::Repair_Table("t_antri");
-    startup::Repair_Table("tprint");
-    startup::Exec_SQL("Update cek_error Set jmlh_error='1'");
-    startup::Exec_SQL("Update t_resolusi Set otomatis='0'");
+    database::Repair_Table("t_antri");
+    database::Repair_Table("tprint");
+    database::Exec_SQL("Update cek_error Set jmlh_error='1'");
+    database::Exec_SQL("Update t_resolusi Set otomatis='0'");
     form.move(-form.frameGeometry().width(), form.y());
 
-    startup::Open_Rs1("Select * From t_display");
-    if (startup::Rs1.eof()) {
+    database::Open_Rs1("Select * From t_display");
+    if (database::Rs1.eof()) {
         forms.showModal("TestDesignNoKurs1024");
     } else {
         startup::BackUp_Database();
-        startup::Open_Rs3("Select * From t_resolusi");
+        database::Open_Rs3("Select * From t_resolusi");
         // Read after the update above, so it is 0 whenever the row exists.
-        const std::int16_t otomatis = startup::Rs3.eof() ? 0 : toInt16(startup::Rs3.field("otomatis"));
-        const auto bungax = startup::Rs1.field("bungax");
+        const std::int16_t otomatis = database::Rs3.eof() ? 0 : toInt16(database::Rs3.field("otomatis"));
+        const auto bungax = database::Rs1.field("bungax");
         const CekResolusiBoard* board = bungax ? cekResolusiBoard(toInt16(bungax)) : nullptr;
         if (!board)
             forms.endProgram(0);
@@ -150,7 +150,7 @@ void CekResolusiYUK(Forms& forms, BoardForm& form)
     forms.unload("FCekResolusi");
 }
 
-void attachLeftovers(Forms& forms)
+void attachUnshownForms(Forms& forms)
 {
     forms.attach("FCekResolusi", "Form_Load", cekResolusiLoad);
     forms.attach("FCekResolusi", "Form_Resize", [&forms](BoardForm& f) { cekResolusiResize(forms, f); });

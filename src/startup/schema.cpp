@@ -1,7 +1,8 @@
-#include "startup/modcreatedb.h"
+#include "startup/schema.h"
 
+#include "database/shared.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 
 #include <QCryptographicHash>
 
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace startup {
+
+using database::Conn;
+using database::Rs1;
+using database::Rs2;
+using database::Exec_SQL;
+using database::Open_Rs1;
+using database::kNamaDb;
 
 std::string Ada_Kurs;
 std::string Ada_Simpanan;
@@ -68,7 +76,7 @@ std::string md5Hex(const std::string& text)
 
 void Buat_Tabel()
 {
-    Rs2 = Recordset();
+    Rs2 = platform::db::Recordset();
     if (!Conn)
         throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
     // Only our own database: the listing without a catalog would show every

@@ -3,12 +3,12 @@
 // selector.
 #include "shell_test.h"
 
-#include "boards/shell/leftovers.h"
+#include "boards/shell/unshown_forms.h"
 #include "platform/os/clock.h"
 #include "platform/ui/messagebox.h"
 #include "startup/backup.h"
 #include "startup/config.h"
-#include "startup/module1.h"
+#include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 #include "support/platform_doubles.h"
@@ -32,13 +32,13 @@ using Events = std::vector<std::string>;
 
 int leadingNumberOf(const QString& text) { return static_cast<int>(boards::leadingNumber(text)); }
 
-struct LeftoversTest : ::testing::Test {
+struct UnshownFormsTest : ::testing::Test {
     void SetUp() override
     {
         support::application();
         support::freshDatabase();
         shelltest::resetForms();
-        boards::attachLeftovers(boards::forms());
+        boards::attachUnshownForms(boards::forms());
         modes->available = {{1024, 768, 32, 1}, {1366, 768, 32, 2}, {1920, 1080, 32, 3}};
         fs::remove_all(backupFolder());
     }
@@ -102,7 +102,7 @@ struct LeftoversTest : ::testing::Test {
     Events events;
 };
 
-TEST_F(LeftoversTest, RepairButtonRepairsBothTablesAndClearsTheFlag)
+TEST_F(UnshownFormsTest, RepairButtonRepairsBothTablesAndClearsTheFlag)
 {
     support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='1'");
     boards::BoardForm& f = shelltest::load("FRepair");
@@ -120,7 +120,7 @@ TEST_F(LeftoversTest, RepairButtonRepairsBothTablesAndClearsTheFlag)
     EXPECT_EQ(doubles.boxes->shown[0].icon, platform::ui::Icon::Information);
 }
 
-TEST_F(LeftoversTest, BarcodeBenchRedrawsOnEveryChangeAndItsButtonOnlyCopies)
+TEST_F(UnshownFormsTest, BarcodeBenchRedrawsOnEveryChangeAndItsButtonOnlyCopies)
 {
     boards::BoardForm& f = shelltest::load("Fcetak");
     EXPECT_EQ(f.windowTitle(), "Form1");
@@ -169,7 +169,7 @@ TEST_F(LeftoversTest, BarcodeBenchRedrawsOnEveryChangeAndItsButtonOnlyCopies)
 
 }
 
-TEST_F(LeftoversTest, DownloadNoticeLoadsOnTheHallMonitorWithItsGreenRunningText)
+TEST_F(UnshownFormsTest, DownloadNoticeLoadsOnTheHallMonitorWithItsGreenRunningText)
 {
     boards::BoardForm& f = shelltest::load("FDownload");
     EXPECT_EQ(f.pos(), QPoint(20360 / 15, 0));
@@ -183,7 +183,7 @@ TEST_F(LeftoversTest, DownloadNoticeLoadsOnTheHallMonitorWithItsGreenRunningText
     EXPECT_EQ(f.marquee(), nullptr) << "the notice has no AXMarquee2";
 }
 
-TEST_F(LeftoversTest, CekResolusiLoadsMaximisedWithItsDesignCaptions)
+TEST_F(UnshownFormsTest, CekResolusiLoadsMaximisedWithItsDesignCaptions)
 {
     boards::BoardForm& f = shelltest::load("FCekResolusi");
     EXPECT_EQ(f.windowTitle(), "Cek Resolusi");
@@ -194,7 +194,7 @@ TEST_F(LeftoversTest, CekResolusiLoadsMaximisedWithItsDesignCaptions)
     EXPECT_EQ(one("SELECT otomatis FROM antrian_orq.t_resolusi"), "1") << "loading alone selects nothing";
 }
 
-TEST_F(LeftoversTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
+TEST_F(UnshownFormsTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
 {
     struct Case {
         const char* bungax; // nullptr: t_display has no row
@@ -215,7 +215,7 @@ TEST_F(LeftoversTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bungax ? c.bungax : "no row");
         shelltest::resetForms();
-        boards::attachLeftovers(boards::forms());
+        boards::attachUnshownForms(boards::forms());
         events.clear();
         doubles.launcher->started.clear();
         fs::remove_all(backupFolder());
@@ -263,7 +263,7 @@ TEST_F(LeftoversTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
     }
 }
 
-TEST_F(LeftoversTest, OlderSelectorSwitchesModeOnlyOutsideTheLayoutsWidthRange)
+TEST_F(UnshownFormsTest, OlderSelectorSwitchesModeOnlyOutsideTheLayoutsWidthRange)
 {
     struct Case {
         int code;
@@ -297,7 +297,7 @@ TEST_F(LeftoversTest, OlderSelectorSwitchesModeOnlyOutsideTheLayoutsWidthRange)
         EXPECT_EQ(boards::cekResolusiBoard(code), nullptr) << code;
 }
 
-TEST_F(LeftoversTest, AResizeDuringTheShowDoesNotStartASecondSelector)
+TEST_F(UnshownFormsTest, AResizeDuringTheShowDoesNotStartASecondSelector)
 {
     support::adminExec("UPDATE antrian_orq.t_display SET bungax=1");
     boards::forms().attach("TestDesign", "Form_Load", [this](boards::BoardForm& board) {

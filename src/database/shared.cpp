@@ -1,0 +1,107 @@
+#include "database/shared.h"
+
+#include "startup/config.h"
+
+#include <iostream>
+
+namespace database {
+
+using platform::db::AppError;
+using platform::db::Connection;
+using startup::config;
+
+std::unique_ptr<Connection> Conn;
+Recordset Rs1, Rs2, Rs3, Rs4, Rs5;
+
+std::unique_ptr<Connection> newConnection()
+{
+    auto c = std::make_unique<Connection>();
+    // Short lock waits, set again at every reopen: another program's open
+    // transaction (row locks, 50 s by default) or its LOCK TABLES (table and
+    // metadata locks, a day by default) must not freeze the board.
+    const std::string wait = std::to_string(config().lockWaitSeconds);
+    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=" + wait + ", SESSION lock_wait_timeout=" + wait});
+    return c;
+}
+
+namespace {
+
+void openSlot(Recordset& slot, const std::string& sql, const Params& params)
+{
+    slot = Recordset();
+    if (!Conn)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    slot = Conn->query(sql, params);
+}
+
+} // namespace
+
+std::string connectionString(const std::string& database, const std::string& user, const std::string& password)
+{
+    using platform::db::connectionField;
+    const auto& cfg = config();
+    std::string s = "DRIVER={" + cfg.driver + "};";
+    s += connectionField("SERVER", cfg.server);
+    s += connectionField("PORT", std::to_string(cfg.port));
+    if (!cfg.socket.empty())
+        s += connectionField("SOCKET", cfg.socket);
+    if (!database.empty())
+        s += connectionField("DATABASE", database);
+    s += connectionField("UID", user);
+    s += connectionField("PWD", password);
+    // A short login wait, also for every reopen after the server went away:
+    // a server that accepts but does not answer must not hold the board.
+    // (MariaDB's driver ignores the ODBC login-timeout attribute.)
+    s += "CHARSET=utf8mb4;CONN_TIMEOUT=2;OPTION=3";
+    return s;
+}
+
+long Exec_SQL(const std::string& sql, const Params& params)
+{
+    if (!Conn)
+        throw AppError(3704, "Operation is not allowed when the object is closed.");
+    Conn->begin();
+    try {
+        long rows = Conn->execute(sql, params);
+        Conn->commit();
+        return rows;
+    } catch (...) {
+        try {
+            Conn->rollback();
+        } catch (const std::exception& e) {
+            std::cerr << "Display: rollback after a failed statement failed: " << e.what() << '\n';
+        }
+        throw;
+    }
+}
+
+void Repair_Table(const std::string& table)
+{
+    auto c = newConnection();
+    c->open(connectionString(kNamaDb, kUserDb, config().password));
+    c->begin();
+    try {
+        c->execute("REPAIR TABLE " + table);
+        c->commit();
+    } catch (...) {
+        try {
+            c->rollback();
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+}
+
+void Open_Rs1(const std::string& sql, const Params& params) { openSlot(Rs1, sql, params); }
+void Open_Rs2(const std::string& sql, const Params& params) { openSlot(Rs2, sql, params); }
+void Open_Rs3(const std::string& sql, const Params& params) { openSlot(Rs3, sql, params); }
+void Open_Rs4(const std::string& sql, const Params& params) { openSlot(Rs4, sql, params); }
+void Open_Rs5(const std::string& sql, const Params& params) { openSlot(Rs5, sql, params); }
+
+void resetShared()
+{
+    Conn.reset();
+    Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
+}
+
+} // namespace database
