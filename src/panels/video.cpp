@@ -20,6 +20,10 @@ namespace panels {
 
 namespace {
 
+// Looks at the length (one each 100 ms) before an entry that never tells
+// its length is given up: five seconds.
+constexpr int kLengthLooks = 50;
+
 // The two boards that carry the notice "File Video Tidak Ditemukan ".
 bool hasVideoNotice(const boards::BoardForm& form)
 {
@@ -44,24 +48,73 @@ boards::MediaPlayer& player(boards::BoardForm& form)
 
 int indexVideo(const boards::BoardForm& form) { return form.vars().value("IndexVideo", 0).toInt(); }
 
-void logTick(const boards::BoardForm& form, const char* handler, const std::exception& e)
+// What the playlist swallows: one line on standard error.
+void report(const boards::BoardForm& form, const std::string& what)
 {
-    std::cerr << "Display: " << form.formName() << ' ' << handler << ": " << e.what() << '\n';
+    std::cerr << "Display: " << form.formName() << " video: " << what << '\n';
 }
 
-// The volume of setvol, when it has a row.
+void reportFailure(const boards::BoardForm& form, const char* handler, const std::exception& e)
+{
+    report(form, std::string(handler) + ": " + e.what());
+}
+
+// The seconds left of the current entry are kept as a number; the text box
+// shows them as the board writes numbers ("0,5"), and is never read back, so
+// a length under a second is not lost to the decimal comma.
+double secondsLeft(const boards::BoardForm& form) { return form.vars().value("DurasiVideo", 0.0).toDouble(); }
+
+void setSecondsLeft(boards::BoardForm& form, double seconds)
+{
+    form.vars()["DurasiVideo"] = seconds;
+    form.setText("TxtDurasiVideo", services::regional::formatDouble(seconds));
+}
+
+// The notice shows while the folder has nothing to play: no entry at all, or
+// every entry given up one after the other since the last one that played.
+void updateNotice(boards::BoardForm& form)
+{
+    if (!hasVideoNotice(form))
+        return;
+    const int entries = list(form, "List2").count();
+    form.setControlVisible("PictError", entries == 0 || form.vars().value("VideoSkips", 0).toInt() >= entries);
+}
+
+// The volume of setvol, when it has a row with a value.
 void applyVolume(boards::BoardForm& form)
 {
     startup::Open_Rs5("Select volx From setvol");
     if (startup::Rs5.eof())
         return;
-    const double v = boards::leadingNumber(QString::fromStdString(startup::Rs5.text("volx")));
+    const platform::db::Value& volx = startup::Rs5.field("volx");
+    if (!volx)
+        return;
+    const double v = boards::leadingNumber(QString::fromStdString(*volx));
     player(form).setVolume(static_cast<int>(std::nearbyint(v)));
 }
 
-void writeDuration(boards::BoardForm& form)
+// Leaves the current entry to the countdown, whose next tick starts the
+// next one: at most one entry a second, even when no file of the folder
+// plays.
+void armCountdown(boards::BoardForm& form)
 {
-    form.setText("TxtDurasiVideo", services::regional::formatDouble(player(form).duration()));
+    setSecondsLeft(form, 0);
+    form.setTimerEnabled("TimerVideox", false);
+    form.setTimerEnabled("TimerVideo", true);
+}
+
+// Gives up the current entry, with one line on standard error saying why.
+void giveUp(boards::BoardForm& form, const std::string& line)
+{
+    report(form, line);
+    form.vars()["VideoSkips"] = form.vars().value("VideoSkips", 0).toInt() + 1;
+    armCountdown(form);
+    updateNotice(form);
+}
+
+void skipEntry(boards::BoardForm& form, const std::string& why)
+{
+    giveUp(form, "skipped " + player(form).url().toStdString() + ": " + why);
 }
 
 void startEntry(boards::BoardForm& form)
@@ -73,14 +126,29 @@ void startEntry(boards::BoardForm& form)
     boards::MediaPlayer& p = player(form);
     p.setUrl(paths.item(index)->text());
     p.play();
-    applyVolume(form);
+    form.vars()["VideoLooks"] = 0;
+    // A database that fails for a moment costs the volume of this start, not
+    // the entry: the volume refresh applies it within five seconds.
+    try {
+        applyVolume(form);
+    } catch (const std::exception& e) {
+        reportFailure(form, "reading the volume", e);
+    }
     form.setTimerEnabled("TimerVideox", true);
-    writeDuration(form);
-    // Videos have come into a folder that was empty: the notice of the empty
-    // playlist has done its work.
-    if (form.vars().value("VideoNoticeEmpty").toBool()) {
-        form.setControlVisible("PictError", false);
-        form.vars().remove("VideoNoticeEmpty");
+    setSecondsLeft(form, p.duration());
+    updateNotice(form);
+}
+
+// The entry below the current one, or at the first entry a new pass.
+void nextEntry(boards::BoardForm& form)
+{
+    const int index = indexVideo(form);
+    if (index > 0) {
+        form.vars()["IndexVideo"] = index - 1;
+        form.setTimerEnabled("TimerVideo", false);
+        Mainkan_Video(form);
+    } else {
+        Load_Video(form);
     }
 }
 
@@ -119,12 +187,8 @@ void Load_Video(boards::BoardForm& form)
         // Nothing to play: the player is left empty and the countdown stays
         // on, so that the next tick lists the folder again.
         player(form).setUrl(QString());
-        form.setTimerEnabled("TimerVideox", false);
-        form.setTimerEnabled("TimerVideo", true);
-        if (hasVideoNotice(form)) {
-            form.setControlVisible("PictError", true);
-            form.vars()["VideoNoticeEmpty"] = true;
-        }
+        armCountdown(form);
+        updateNotice(form);
         return;
     }
     Mainkan_Video(form);
@@ -132,51 +196,54 @@ void Load_Video(boards::BoardForm& form)
 
 void Mainkan_Video(boards::BoardForm& form)
 {
-    if (!hasVideoNotice(form)) {
-        startEntry(form);
-        return;
-    }
     try {
         startEntry(form);
     } catch (const std::exception& e) {
-        form.setControlVisible("PictError", true);
-        form.vars().remove("VideoNoticeEmpty");
-        logTick(form, "Mainkan_Video", e);
+        // Whatever failed, the countdown goes on to the next entry.
+        giveUp(form, std::string("Mainkan_Video: ") + e.what());
     }
 }
 
 void TimerVideox_Timer(boards::BoardForm& form)
 {
     try {
-        if (boards::leadingNumber(form.text("TxtDurasiVideo")) != 0) {
+        boards::MediaPlayer& p = player(form);
+        if (!p.failure().isEmpty()) {
+            skipEntry(form, p.failure().toStdString());
+        } else if (secondsLeft(form) != 0) {
             form.setTimerEnabled("TimerVideox", false);
             form.setTimerEnabled("TimerVideo", true);
+            form.vars()["VideoSkips"] = 0;
+            updateNotice(form);
         } else {
-            writeDuration(form);
+            const int looks = form.vars().value("VideoLooks", 0).toInt() + 1;
+            form.vars()["VideoLooks"] = looks;
+            if (looks > kLengthLooks)
+                skipEntry(form, "no length after " + std::to_string(kLengthLooks / 10) + " seconds");
+            else
+                setSecondsLeft(form, p.duration());
         }
     } catch (const std::exception& e) {
-        logTick(form, "TimerVideox_Timer", e);
+        reportFailure(form, "TimerVideox_Timer", e);
     }
 }
 
 void TimerVideo_Timer(boards::BoardForm& form)
 {
     try {
-        const double left = boards::leadingNumber(form.text("TxtDurasiVideo"));
+        const double left = secondsLeft(form);
         if (left > 0) {
-            form.setText("TxtDurasiVideo", services::regional::formatDouble(left - 1));
-            return;
+            // An entry that fails while it plays ends at once.
+            const QString failure = player(form).failure();
+            if (failure.isEmpty()) {
+                setSecondsLeft(form, left - 1);
+                return;
+            }
+            report(form, "ended " + player(form).url().toStdString() + ": " + failure.toStdString());
         }
-        const int index = indexVideo(form);
-        if (index > 0) {
-            form.vars()["IndexVideo"] = index - 1;
-            form.setTimerEnabled("TimerVideo", false);
-            Mainkan_Video(form);
-        } else {
-            Load_Video(form);
-        }
+        nextEntry(form);
     } catch (const std::exception& e) {
-        logTick(form, "TimerVideo_Timer", e);
+        reportFailure(form, "TimerVideo_Timer", e);
     }
 }
 

@@ -22,10 +22,16 @@ bool isVideoName(const QString& name);
 // folder (or none) gives an empty playlist: nothing plays, nothing fails,
 // and the countdown lists the folder again each second.
 void Load_Video(boards::BoardForm& form);
-// Starts the entry at IndexVideo.
+// Starts the entry at IndexVideo. A start that fails leaves the entry to the
+// countdown, whose next tick goes on to the next one.
 void Mainkan_Video(boards::BoardForm& form);
 
+// Waits for the length of the entry. An entry that the player reports it
+// cannot play, or whose length is still unknown after five seconds, is given
+// up with one line on standard error and the countdown moves on.
 void TimerVideox_Timer(boards::BoardForm& form);
+// Counts the seconds left down and then starts the next entry; an entry that
+// fails while it plays ends at once.
 void TimerVideo_Timer(boards::BoardForm& form);
 void TimeVolume_Timer(boards::BoardForm& form);
 
