@@ -103,18 +103,41 @@ void armCountdown(boards::BoardForm& form)
     form.setTimerEnabled("TimerVideo", true);
 }
 
-// Gives up the current entry, with one line on standard error saying why.
+// Counts an entry given up; returns how many were given up in a row.
+int countSkip(boards::BoardForm& form)
+{
+    const int skips = form.vars().value("VideoSkips", 0).toInt() + 1;
+    form.vars()["VideoSkips"] = skips;
+    return skips;
+}
+
+// Gives up the current entry, with one line on standard error saying why;
+// the countdown's next tick goes on.
 void giveUp(boards::BoardForm& form, const std::string& line)
 {
     report(form, line);
-    form.vars()["VideoSkips"] = form.vars().value("VideoSkips", 0).toInt() + 1;
+    countSkip(form);
     armCountdown(form);
     updateNotice(form);
 }
 
+void nextEntry(boards::BoardForm& form);
+
+// Skips an entry the player cannot play and starts the next one at once;
+// when no entry of the list has played since the last one that did, the
+// countdown goes on instead, one entry a second.
 void skipEntry(boards::BoardForm& form, const std::string& why)
 {
-    giveUp(form, "skipped " + player(form).url().toStdString() + ": " + why);
+    const std::string line = "skipped " + player(form).url().toStdString() + ": " + why;
+    if (form.vars().value("VideoSkips", 0).toInt() + 1 >= list(form, "List2").count()) {
+        giveUp(form, line);
+        return;
+    }
+    report(form, line);
+    countSkip(form);
+    form.setTimerEnabled("TimerVideox", false);
+    form.setTimerEnabled("TimerVideo", false);
+    nextEntry(form);
 }
 
 void startEntry(boards::BoardForm& form)
@@ -233,13 +256,8 @@ void TimerVideo_Timer(boards::BoardForm& form)
     try {
         const double left = secondsLeft(form);
         if (left > 0) {
-            // An entry that fails while it plays ends at once.
-            const QString failure = player(form).failure();
-            if (failure.isEmpty()) {
-                setSecondsLeft(form, left - 1);
-                return;
-            }
-            report(form, "ended " + player(form).url().toStdString() + ": " + failure.toStdString());
+            setSecondsLeft(form, left - 1);
+            return;
         }
         nextEntry(form);
     } catch (const std::exception& e) {

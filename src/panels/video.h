@@ -30,8 +30,7 @@ void Mainkan_Video(boards::BoardForm& form);
 // cannot play, or whose length is still unknown after five seconds, is given
 // up with one line on standard error and the countdown moves on.
 void TimerVideox_Timer(boards::BoardForm& form);
-// Counts the seconds left down and then starts the next entry; an entry that
-// fails while it plays ends at once.
+// Counts the seconds left down and then starts the next entry.
 void TimerVideo_Timer(boards::BoardForm& form);
 void TimeVolume_Timer(boards::BoardForm& form);
 

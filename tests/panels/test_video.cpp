@@ -108,15 +108,15 @@ std::string readFile(const fs::path& path)
 }
 
 // Looks at the length as TimerVideox does every 100 ms, letting the player
-// work between the looks, until the looks stop. Returns the number of looks
-// made after the player had told the length or its failure.
-int lookUntilDecided(boards::BoardForm& f)
+// work between the looks, until the looks stop or `stop` holds. Returns the
+// number of looks made after the player had told the length or its failure.
+int lookUntilDecided(boards::BoardForm& f, const std::function<bool()>& stop = [] { return false; })
 {
     boards::MediaPlayer& p = *f.mediaPlayer();
     const auto told = [&] { return p.duration() > 0 || !p.failure().isEmpty(); };
     int looks = 0;
     int looksAfterTold = 0;
-    while (f.timerEnabled("TimerVideox") && looks < 100) {
+    while (f.timerEnabled("TimerVideox") && !stop() && looks < 100) {
         waitFor(told, 100);
         looksAfterTold += told() ? 1 : 0;
         panels::TimerVideox_Timer(f);
@@ -128,25 +128,32 @@ int lookUntilDecided(boards::BoardForm& f)
 // Runs `count` entries of the playlist as its timers would, in virtual time:
 // the looks at the length, then the countdown's ticks (one call a second)
 // until the next entry starts. Each entry reads "<file> <seconds counted>
-// <ticks>", with " notice" while "File Video Tidak Ditemukan " shows.
+// <ticks>", with " notice" while "File Video Tidak Ditemukan " shows; an
+// entry passed at once reads "<file> 0.0 0".
 std::vector<std::string> runPlaylist(boards::BoardForm& f, int count)
 {
+    int starts = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        f.mediaPlayer()->player(), &QMediaPlayer::sourceChanged, [&](const QUrl& url) { starts += url.isEmpty() ? 0 : 1; });
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i) {
         std::string entry = playing(f);
-        const int looks = lookUntilDecided(f);
+        const int at = starts;
+        const auto started = [&] { return starts != at; };
+        const int looks = lookUntilDecided(f, started);
         // The countdown begins within two looks of the player telling.
         EXPECT_LE(looks, 2) << entry;
-        entry += " " + QString::number(secondsLeft(f), 'f', 1).toStdString();
+        entry += " " + (started() ? std::string("0.0") : QString::number(secondsLeft(f), 'f', 1).toStdString());
         const bool notice = f.hasControl("PictError") && f.isControlVisible("PictError");
         int ticks = 0;
-        while (!f.timerEnabled("TimerVideox") && ticks < 100) {
+        while (!started() && ticks < 100) {
             panels::TimerVideo_Timer(f);
             ++ticks;
         }
         entry += " " + std::to_string(ticks) + (notice ? " notice" : "");
         out.push_back(entry);
     }
+    QObject::disconnect(counting);
     return out;
 }
 
@@ -345,7 +352,7 @@ TEST_F(VideoTest, ACorruptFileInTheMiddleIsSkippedWithOneLineAndThePlaylistGoesO
     testing::internal::CaptureStderr();
     auto& f = board("TestDesignNoKursNew");
     panels::Load_Video(f);
-    EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 2.0 3", "b.avi 0.0 1", "a.avi 1.0 2", "c.avi 2.0 3"}));
+    EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 2.0 3", "b.avi 0.0 0", "a.avi 1.0 2", "c.avi 2.0 3"}));
     EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}), 1);
 }
 
@@ -354,17 +361,17 @@ TEST_F(VideoTest, ACorruptFileAtTheHeadIsSkippedAndTheNoticeShowsOnlyWhenNothing
     makeVideo(video("a.avi"), 10);
     makeCorrupt(video("z.avi"));
     auto& f = board("TestDesign"); // its start-up starts z.avi
-    EXPECT_EQ(runPlaylist(f, 3), (std::vector<std::string>{"z.avi 0.0 1", "a.avi 1.0 2", "z.avi 0.0 1"}));
+    // A file that fails is passed at once.
+    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"z.avi 0.0 0", "a.avi 1.0 2"}));
 
     // With no file that plays, the notice shows, and the folder is listed
-    // and tried again each second. (a.avi, opened before it was removed,
-    // still plays.)
+    // and tried again each second.
     fs::remove(video("a.avi"));
-    EXPECT_EQ(runPlaylist(f, 3), (std::vector<std::string>{"a.avi 1.0 2", "z.avi 0.0 1 notice", "z.avi 0.0 1 notice"}));
+    EXPECT_EQ(runPlaylist(f, 3), (std::vector<std::string>{"z.avi 0.0 0", "a.avi 0.0 1 notice", "z.avi 0.0 1 notice"}));
     EXPECT_TRUE(f.isControlVisible("PictError"));
 
-    // The file mended under the same name plays at its next turn (the
-    // current turn had opened it before).
+    // The file mended under the same name plays at its next turn.
+    lookUntilDecided(f);
     makeVideo(video("z.avi"), 10);
     EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"z.avi 0.0 1 notice", "z.avi 1.0 2"}));
     EXPECT_FALSE(f.isControlVisible("PictError"));
@@ -380,7 +387,7 @@ TEST_F(VideoTest, AHalfWrittenFilePlaysAtItsNextTurnOnceComplete)
     std::ofstream(video("m.mp4"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     auto& f = board("TestDesignNoKurs");
     panels::Load_Video(f);
-    EXPECT_EQ(runPlaylist(f, 1), (std::vector<std::string>{"m.mp4 0.0 1"}));
+    EXPECT_EQ(runPlaylist(f, 1), (std::vector<std::string>{"m.mp4 0.0 0"}));
     fs::copy_file(whole, video("m.mp4"), fs::copy_options::overwrite_existing);
     EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "m.mp4 2.0 3"}));
 }
@@ -394,7 +401,7 @@ TEST_F(VideoTest, AFileDeletedDuringAPassIsSkippedAtItsTurn)
     panels::Load_Video(f);
     ASSERT_EQ(playing(f), "c.avi");
     fs::remove(video("b.avi"));
-    EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 1.0 2", "b.avi 0.0 1", "a.avi 1.0 2", "c.avi 1.0 2"}));
+    EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 1.0 2", "b.avi 0.0 0", "a.avi 1.0 2", "c.avi 1.0 2"}));
     EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}), 1);
 }
 
@@ -429,10 +436,9 @@ TEST_F(VideoTest, AFileWhoseLengthNeverComesIsSkippedAfterFiveSeconds)
         panels::TimerVideox_Timer(f);
     EXPECT_TRUE(f.timerEnabled("TimerVideox")); // five seconds of looks
     panels::TimerVideox_Timer(f);
-    EXPECT_FALSE(f.timerEnabled("TimerVideox"));
-    panels::TimerVideo_Timer(f);
+    EXPECT_EQ(playing(f), "a.avi");
     EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("s.avi").string(), "no length"}), 1);
-    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "s.avi 0.0 1"}));
+    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "s.avi 0.0 0"}));
 }
 
 TEST_F(VideoTest, ANullVolumeKeepsTheVolume)
