@@ -1,6 +1,7 @@
 // The video playlist of the video-playing boards: the files of the program
 // folder's "Video" folder played one after the other, from the last to the
 // first, without end, at the volume of setvol, re-applied every five seconds.
+// A file the player cannot play costs its own turn and no more.
 #pragma once
 
 #include <QString>

@@ -1,7 +1,10 @@
 // The video playlist on real board forms: the filter and the order of the
 // folder's files, the wait for the length, the countdown and the turn to the
-// next entry (handlers called by hand), the empty folder, the volume; and one
-// real video, generated here, played headless through the board's player.
+// next entry (handlers called by hand), the empty folder, the volume; and
+// real videos, generated here, played headless through the board's player:
+// good ones, and the files and failures the playlist must pass by (a corrupt,
+// half-written, deleted or endless file, a half-second clip, a volume table
+// that cannot be read, a NULL volume).
 #include "panels_test.h"
 
 #include "boards/boardform.h"
