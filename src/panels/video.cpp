@@ -103,12 +103,10 @@ void armCountdown(boards::BoardForm& form)
     form.setTimerEnabled("TimerVideo", true);
 }
 
-// Counts an entry given up; returns how many were given up in a row.
-int countSkip(boards::BoardForm& form)
+// Counts the entries given up in a row; an entry that plays sets it to 0.
+void countSkip(boards::BoardForm& form)
 {
-    const int skips = form.vars().value("VideoSkips", 0).toInt() + 1;
-    form.vars()["VideoSkips"] = skips;
-    return skips;
+    form.vars()["VideoSkips"] = form.vars().value("VideoSkips", 0).toInt() + 1;
 }
 
 // Gives up the current entry, with one line on standard error saying why;
@@ -121,7 +119,18 @@ void giveUp(boards::BoardForm& form, const std::string& line)
     updateNotice(form);
 }
 
-void nextEntry(boards::BoardForm& form);
+// The entry below the current one, or at the first entry a new pass.
+void nextEntry(boards::BoardForm& form)
+{
+    const int index = indexVideo(form);
+    if (index > 0) {
+        form.vars()["IndexVideo"] = index - 1;
+        form.setTimerEnabled("TimerVideo", false);
+        Mainkan_Video(form);
+    } else {
+        Load_Video(form);
+    }
+}
 
 // Skips an entry the player cannot play and starts the next one at once;
 // when no entry of the list has played since the last one that did, the
@@ -160,19 +169,6 @@ void startEntry(boards::BoardForm& form)
     form.setTimerEnabled("TimerVideox", true);
     setSecondsLeft(form, p.duration());
     updateNotice(form);
-}
-
-// The entry below the current one, or at the first entry a new pass.
-void nextEntry(boards::BoardForm& form)
-{
-    const int index = indexVideo(form);
-    if (index > 0) {
-        form.vars()["IndexVideo"] = index - 1;
-        form.setTimerEnabled("TimerVideo", false);
-        Mainkan_Video(form);
-    } else {
-        Load_Video(form);
-    }
 }
 
 } // namespace
