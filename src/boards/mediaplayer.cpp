@@ -56,6 +56,14 @@ MediaPlayer::MediaPlayer(const platform::com::PropertyBag& stored, QWidget* pare
     video_ = new QVideoWidget(this);
     video_->setAspectRatioMode(stretchToFit_ ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio);
     player_->setVideoOutput(video_);
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+        if (error != QMediaPlayer::NoError && failure_.isEmpty())
+            failure_ = text.isEmpty() ? QStringLiteral("the player failed") : text;
+    });
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::InvalidMedia && failure_.isEmpty())
+            failure_ = QStringLiteral("not a media file the player can play");
+    });
     // The video surface is a window of its own on X11, which only a window
     // clips. Making its container and so every widget up to the form native
     // lets the frame that holds the player clip it; otherwise the video
@@ -90,12 +98,16 @@ MediaPlayer::~MediaPlayer()
 void MediaPlayer::setUrl(const QString& url)
 {
     url_ = url;
+    failure_.clear();
     if (url.isEmpty()) {
         player_->stop();
         player_->setSource(QUrl());
         return;
     }
     const QUrl source = url.contains("://") ? QUrl(url) : QUrl::fromLocalFile(url);
+    // The player keeps its old media when given the same address again.
+    if (player_->source() == source)
+        player_->setSource(QUrl());
     player_->setSource(source);
     if (autoStart_)
         player_->play();

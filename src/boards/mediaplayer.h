@@ -28,9 +28,15 @@ public:
     QAudioOutput* audioOutput() const { return audio_; }
     QVideoWidget* videoWidget() const { return video_; }
 
-    // The media address. With AutoStart on, setting it starts playing.
+    // The media address. With AutoStart on, setting it starts playing. The
+    // file is opened afresh every time, even when the address is the same as
+    // before: it may have been replaced or completed since.
     QString url() const { return url_; }
     void setUrl(const QString& url);
+    // Why the current media cannot be played (an error, or media the player
+    // does not understand); empty while nothing has gone wrong since the last
+    // setUrl.
+    QString failure() const { return failure_; }
     void play();
     void stop();
     // 0 to 100; values outside are clamped.
@@ -59,6 +65,7 @@ private:
     QVideoWidget* video_ = nullptr;
     QWidget* stripWidget_ = nullptr;
     QString url_;
+    QString failure_;
     QString uiMode_ = "full";
     bool autoStart_ = true;
     bool stretchToFit_ = false;

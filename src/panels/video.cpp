@@ -21,6 +21,10 @@ namespace panels {
 
 namespace {
 
+// Looks at the length (one each 100 ms) before an entry that never tells
+// its length is given up: five seconds.
+constexpr int kLengthLooks = 50;
+
 // The two boards that carry the notice "File Video Tidak Ditemukan ".
 bool hasVideoNotice(const boards::BoardForm& form)
 {
@@ -55,19 +59,107 @@ void logTick(const boards::BoardForm& form, const char* handler, const std::exce
     tickLogOf(form, handler).failed("Display: " + form.formName() + ' ' + handler + ": " + e.what());
 }
 
-// The volume of setvol, when it has a row.
+// What the playlist swallows: one line on standard error, each distinct line
+// once until an entry plays again (a folder of files that never play would
+// otherwise write a line a second).
+void report(const boards::BoardForm& form, const std::string& what)
+{
+    tickLogOf(form, "video").failed("Display: " + form.formName() + " video: " + what);
+}
+
+void reportFailure(const boards::BoardForm& form, const char* handler, const std::exception& e)
+{
+    report(form, std::string(handler) + ": " + e.what());
+}
+
+// The seconds left of the current entry are kept as a number; the text box
+// shows them as the board writes numbers ("0,5"), and is never read back, so
+// a length under a second is not lost to the decimal comma.
+double secondsLeft(const boards::BoardForm& form) { return form.vars().value("DurasiVideo", 0.0).toDouble(); }
+
+void setSecondsLeft(boards::BoardForm& form, double seconds)
+{
+    form.vars()["DurasiVideo"] = seconds;
+    form.setText("TxtDurasiVideo", services::regional::formatDouble(seconds));
+}
+
+// The notice shows while the folder has nothing to play: no entry at all, or
+// every entry given up one after the other since the last one that played.
+void updateNotice(boards::BoardForm& form)
+{
+    if (!hasVideoNotice(form))
+        return;
+    const int entries = list(form, "List2").count();
+    form.setControlVisible("PictError", entries == 0 || form.vars().value("VideoSkips", 0).toInt() >= entries);
+}
+
+// The volume of setvol, when it has a row with a value.
 void applyVolume(boards::BoardForm& form)
 {
     database::Open_Rs5("Select volx From setvol");
     if (database::Rs5.eof())
         return;
-    const double v = boards::leadingNumber(QString::fromStdString(database::Rs5.text("volx")));
+    const platform::db::Value& volx = database::Rs5.field("volx");
+    if (!volx)
+        return;
+    const double v = boards::leadingNumber(QString::fromStdString(*volx));
     player(form).setVolume(static_cast<int>(std::nearbyint(v)));
 }
 
-void writeDuration(boards::BoardForm& form)
+// Leaves the current entry to the countdown, whose next tick starts the
+// next one: at most one entry a second, even when no file of the folder
+// plays.
+void armCountdown(boards::BoardForm& form)
 {
-    form.setText("TxtDurasiVideo", services::regional::formatDouble(player(form).duration()));
+    setSecondsLeft(form, 0);
+    form.setTimerEnabled("TimerVideox", false);
+    form.setTimerEnabled("TimerVideo", true);
+}
+
+// Counts the entries given up in a row; an entry that plays sets it to 0.
+void countSkip(boards::BoardForm& form)
+{
+    form.vars()["VideoSkips"] = form.vars().value("VideoSkips", 0).toInt() + 1;
+}
+
+// Gives up the current entry, with one line on standard error saying why;
+// the countdown's next tick goes on.
+void giveUp(boards::BoardForm& form, const std::string& line)
+{
+    report(form, line);
+    countSkip(form);
+    armCountdown(form);
+    updateNotice(form);
+}
+
+// The entry below the current one, or at the first entry a new pass.
+void nextEntry(boards::BoardForm& form)
+{
+    const int index = indexVideo(form);
+    if (index > 0) {
+        form.vars()["IndexVideo"] = index - 1;
+        form.setTimerEnabled("TimerVideo", false);
+        Mainkan_Video(form);
+    } else {
+        Load_Video(form);
+    }
+}
+
+// Skips an entry the player cannot play and starts the next one at once;
+// when no entry of the list has played since the last one that did, the
+// countdown goes on instead, one entry a second.
+void skipEntry(boards::BoardForm& form, const std::string& why)
+{
+    const std::string line = "skipped " + player(form).url().toStdString() + ": " + why;
+    if (form.vars().value("VideoSkips", 0).toInt() + 1 >= list(form, "List2").count()) {
+        giveUp(form, line);
+        return;
+    }
+    report(form, line);
+    countSkip(form);
+    form.setTimerEnabled("TimerVideox", false);
+    form.setTimerEnabled("TimerVideo", false);
+    nextEntry(form);
 }
 
 void startEntry(boards::BoardForm& form)
@@ -79,15 +171,17 @@ void startEntry(boards::BoardForm& form)
     boards::MediaPlayer& p = player(form);
     p.setUrl(paths.item(index)->text());
     p.play();
-    applyVolume(form);
-    form.setTimerEnabled("TimerVideox", true);
-    writeDuration(form);
-    // Videos have come into a folder that was empty: the notice of the empty
-    // playlist has done its work.
-    if (form.vars().value("VideoNoticeEmpty").toBool()) {
-        form.setControlVisible("PictError", false);
-        form.vars().remove("VideoNoticeEmpty");
+    form.vars()["VideoLooks"] = 0;
+    // A database that fails for a moment costs the volume of this start, not
+    // the entry: the volume refresh applies it within five seconds.
+    try {
+        applyVolume(form);
+    } catch (const std::exception& e) {
+        reportFailure(form, "reading the volume", e);
     }
+    form.setTimerEnabled("TimerVideox", true);
+    setSecondsLeft(form, p.duration());
+    updateNotice(form);
 }
 
 } // namespace
@@ -125,12 +219,8 @@ void Load_Video(boards::BoardForm& form)
         // Nothing to play: the player is left empty and the countdown stays
         // on, so that the next tick lists the folder again.
         player(form).setUrl(QString());
-        form.setTimerEnabled("TimerVideox", false);
-        form.setTimerEnabled("TimerVideo", true);
-        if (hasVideoNotice(form)) {
-            form.setControlVisible("PictError", true);
-            form.vars()["VideoNoticeEmpty"] = true;
-        }
+        armCountdown(form);
+        updateNotice(form);
         return;
     }
     Mainkan_Video(form);
@@ -138,51 +228,50 @@ void Load_Video(boards::BoardForm& form)
 
 void Mainkan_Video(boards::BoardForm& form)
 {
-    if (!hasVideoNotice(form)) {
-        startEntry(form);
-        return;
-    }
     try {
         startEntry(form);
-        tickLogOf(form, "Mainkan_Video").succeeded();
     } catch (const std::exception& e) {
-        form.setControlVisible("PictError", true);
-        form.vars().remove("VideoNoticeEmpty");
-        logTick(form, "Mainkan_Video", e);
+        // Whatever failed, the countdown goes on to the next entry.
+        giveUp(form, std::string("Mainkan_Video: ") + e.what());
     }
 }
 
 void TimerVideox_Timer(boards::BoardForm& form)
 {
     try {
-        if (boards::leadingNumber(form.text("TxtDurasiVideo")) != 0) {
+        boards::MediaPlayer& p = player(form);
+        if (!p.failure().isEmpty()) {
+            skipEntry(form, p.failure().toStdString());
+        } else if (secondsLeft(form) != 0) {
             form.setTimerEnabled("TimerVideox", false);
             form.setTimerEnabled("TimerVideo", true);
+            form.vars()["VideoSkips"] = 0;
+            updateNotice(form);
+            tickLogOf(form, "video").succeeded();
         } else {
-            writeDuration(form);
+            const int looks = form.vars().value("VideoLooks", 0).toInt() + 1;
+            form.vars()["VideoLooks"] = looks;
+            if (looks > kLengthLooks)
+                skipEntry(form, "no length after " + std::to_string(kLengthLooks / 10) + " seconds");
+            else
+                setSecondsLeft(form, p.duration());
         }
-        tickLogOf(form, "TimerVideox_Timer").succeeded();
     } catch (const std::exception& e) {
-        logTick(form, "TimerVideox_Timer", e);
+        reportFailure(form, "TimerVideox_Timer", e);
     }
 }
 
 void TimerVideo_Timer(boards::BoardForm& form)
 {
     try {
-        const double left = boards::leadingNumber(form.text("TxtDurasiVideo"));
+        const double left = secondsLeft(form);
         if (left > 0) {
-            form.setText("TxtDurasiVideo", services::regional::formatDouble(left - 1));
-        } else if (const int index = indexVideo(form); index > 0) {
-            form.vars()["IndexVideo"] = index - 1;
-            form.setTimerEnabled("TimerVideo", false);
-            Mainkan_Video(form);
-        } else {
-            Load_Video(form);
+            setSecondsLeft(form, left - 1);
+            return;
         }
-        tickLogOf(form, "TimerVideo_Timer").succeeded();
+        nextEntry(form);
     } catch (const std::exception& e) {
-        logTick(form, "TimerVideo_Timer", e);
+        reportFailure(form, "TimerVideo_Timer", e);
     }
 }
 
@@ -211,8 +300,6 @@ void TimerUpdateVideo_Timer(boards::BoardForm& form)
 
 void attachVideo(boards::Forms& forms)
 {
-    for (const char* name : {"TestDesign", "TestDesign_1920_1080"})
-        forms.attach(name, "TimerUpdateVideo_Timer", [](boards::BoardForm& f) { TimerUpdateVideo_Timer(f); });
     for (const std::string& name : forms.formNames()) {
         const boards::Variant* v = boards::variantByForm(name);
         if (!v || !v->playsVideo())
@@ -221,6 +308,8 @@ void attachVideo(boards::Forms& forms)
         forms.attach(name, "TimerVideo_Timer", [](boards::BoardForm& f) { TimerVideo_Timer(f); });
         forms.attach(name, "TimeVolume_Timer", [](boards::BoardForm& f) { TimeVolume_Timer(f); });
     }
+    for (const char* name : {"TestDesign", "TestDesign_1920_1080"})
+        forms.attach(name, "TimerUpdateVideo_Timer", [](boards::BoardForm& f) { TimerUpdateVideo_Timer(f); });
 }
 
 } // namespace panels

@@ -1,6 +1,7 @@
 // The video playlist of the video-playing boards: the files of the program
 // folder's "Video" folder played one after the other, from the last to the
 // first, without end, at the volume of setvol, re-applied every five seconds.
+// A file the player cannot play costs its own turn and no more.
 #pragma once
 
 #include <QString>
@@ -22,10 +23,15 @@ bool isVideoName(const QString& name);
 // folder (or none) gives an empty playlist: nothing plays, nothing fails,
 // and the countdown lists the folder again each second.
 void Load_Video(boards::BoardForm& form);
-// Starts the entry at IndexVideo.
+// Starts the entry at IndexVideo. A start that fails leaves the entry to the
+// countdown, whose next tick goes on to the next one.
 void Mainkan_Video(boards::BoardForm& form);
 
+// Waits for the length of the entry. An entry that the player reports it
+// cannot play, or whose length is still unknown after five seconds, is given
+// up with one line on standard error and the countdown moves on.
 void TimerVideox_Timer(boards::BoardForm& form);
+// Counts the seconds left down and then starts the next entry.
 void TimerVideo_Timer(boards::BoardForm& form);
 void TimeVolume_Timer(boards::BoardForm& form);
 // The monthly video-update trigger of TestDesign and TestDesign_1920_1080

@@ -1,11 +1,15 @@
 // The video playlist on real board forms: the filter and the order of the
 // folder's files, the wait for the length, the countdown and the turn to the
-// next entry (handlers called by hand), the empty folder, the volume; and one
-// real video, generated here, played headless through the board's player.
+// next entry (handlers called by hand), the empty folder, the volume; and
+// real videos, generated here, played headless through the board's player:
+// good ones, and the files and failures the playlist must pass by (a corrupt,
+// half-written, deleted or endless file, a half-second clip, a volume table
+// that cannot be read, a NULL volume).
 #include "panels_test.h"
 
 #include "boards/boardform.h"
 #include "boards/mediaplayer.h"
+#include "services/regional.h"
 
 #include "support/media.h"
 
@@ -14,8 +18,11 @@
 #include <QThread>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <sstream>
 #include <vector>
 
 using namespace panelstest;
@@ -38,6 +45,17 @@ std::string playing(boards::BoardForm& f)
 
 int indexVideo(boards::BoardForm& f) { return f.vars().value("IndexVideo").toInt(); }
 
+// The seconds left as the playlist keeps them.
+double secondsLeft(boards::BoardForm& f) { return f.vars().value("DurasiVideo").toDouble(); }
+
+// A player that has told the length of its media, as the start or a look
+// writes it.
+void tellLength(boards::BoardForm& f, double seconds)
+{
+    f.vars()["DurasiVideo"] = seconds;
+    f.setText("TxtDurasiVideo", services::regional::formatDouble(seconds));
+}
+
 // Lets the event loop run until `done` or the limit; the player works on
 // its own threads and reports through the loop.
 bool waitFor(const std::function<bool()>& done, int limitMs = 15000)
@@ -52,13 +70,94 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 15000)
     return done();
 }
 
-// A small MJPEG video in an AVI file: `frames` frames at 10 per second.
-void makeVideo(const fs::path& path, int frames)
+// A small MJPEG video in an AVI file (or with `mux` another container):
+// `frames` frames at 10 per second.
+void makeVideo(const fs::path& path, int frames, const std::string& mux = "avimux")
 {
     support::runPipeline("videotestsrc num-buffers=" + std::to_string(frames) +
-                         " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! avimux ! filesink location=\"" +
+                         " ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! " + mux + " ! filesink location=\"" +
                          path.string() + "\"");
     ASSERT_GT(fs::file_size(path), 0u);
+}
+
+// A file of random bytes that only looks like a video by its name.
+void makeCorrupt(const fs::path& path)
+{
+    std::mt19937 random(12);
+    std::string bytes(50000, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xff);
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Looks at the length as TimerVideox does every 100 ms, letting the player
+// work between the looks, until the looks stop or `stop` holds. Returns the
+// number of looks made after the player had told the length or its failure.
+int lookUntilDecided(boards::BoardForm& f, const std::function<bool()>& stop = [] { return false; })
+{
+    boards::MediaPlayer& p = *f.mediaPlayer();
+    const auto told = [&] { return p.duration() > 0 || !p.failure().isEmpty(); };
+    int looks = 0;
+    int looksAfterTold = 0;
+    while (f.timerEnabled("TimerVideox") && !stop() && looks < 100) {
+        waitFor(told, 100);
+        looksAfterTold += told() ? 1 : 0;
+        panels::TimerVideox_Timer(f);
+        ++looks;
+    }
+    return looksAfterTold;
+}
+
+// Runs `count` entries of the playlist as its timers would, in virtual time:
+// the looks at the length, then the countdown's ticks (one call a second)
+// until the next entry starts. Each entry reads "<file> <seconds counted>
+// <ticks>", with " notice" while "File Video Tidak Ditemukan " shows; an
+// entry passed at once reads "<file> 0.0 0".
+std::vector<std::string> runPlaylist(boards::BoardForm& f, int count)
+{
+    int starts = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        f.mediaPlayer()->player(), &QMediaPlayer::sourceChanged, [&](const QUrl& url) { starts += url.isEmpty() ? 0 : 1; });
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        std::string entry = playing(f);
+        const int at = starts;
+        const auto started = [&] { return starts != at; };
+        const int looks = lookUntilDecided(f, started);
+        // The countdown begins within two looks of the player telling.
+        EXPECT_LE(looks, 2) << entry;
+        entry += " " + (started() ? std::string("0.0") : QString::number(secondsLeft(f), 'f', 1).toStdString());
+        const bool notice = f.hasControl("PictError") && f.isControlVisible("PictError");
+        int ticks = 0;
+        while (!started() && ticks < 100) {
+            panels::TimerVideo_Timer(f);
+            ++ticks;
+        }
+        entry += " " + std::to_string(ticks) + (notice ? " notice" : "");
+        out.push_back(entry);
+    }
+    QObject::disconnect(counting);
+    return out;
+}
+
+// Lines of the board's standard error that name all of `parts`.
+int linesWith(const std::string& err, std::initializer_list<std::string> parts)
+{
+    int n = 0;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        bool all = line.rfind("Display: ", 0) == 0;
+        for (const std::string& part : parts)
+            all = all && line.find(part) != std::string::npos;
+        n += all ? 1 : 0;
+    }
+    return n;
 }
 
 } // namespace
@@ -103,7 +202,7 @@ TEST_F(VideoTest, TheCountdownTurnsToTheNextEntryAndAPassStartsAgainFromTheLast)
     // The length becomes known: 3 seconds.
     panels::TimerVideox_Timer(f);
     EXPECT_TRUE(f.timerEnabled("TimerVideox")); // still 0: looks again
-    f.setText("TxtDurasiVideo", "3");
+    tellLength(f, 3);
     panels::TimerVideox_Timer(f);
     EXPECT_FALSE(f.timerEnabled("TimerVideox"));
     EXPECT_TRUE(f.timerEnabled("TimerVideo"));
@@ -126,11 +225,16 @@ TEST_F(VideoTest, TheCountdownTurnsToTheNextEntryAndAPassStartsAgainFromTheLast)
     EXPECT_FALSE(f.timerEnabled("TimerVideo"));
     EXPECT_TRUE(f.timerEnabled("TimerVideox"));
 
-    // A length with a decimal comma counts its whole seconds.
-    f.setText("TxtDurasiVideo", "1,7");
+    // A length with a fraction is shown with the decimal comma and counted
+    // as the number it is: one tick more than its whole seconds.
+    tellLength(f, 1.7);
+    EXPECT_EQ(f.text("TxtDurasiVideo").toStdString(), "1,7");
     panels::TimerVideox_Timer(f);
     panels::TimerVideo_Timer(f);
-    EXPECT_EQ(f.text("TxtDurasiVideo").toStdString(), "0");
+    EXPECT_EQ(f.text("TxtDurasiVideo").toStdString(), "0,7");
+    panels::TimerVideo_Timer(f);
+    EXPECT_EQ(playing(f), "b.avi");
+    EXPECT_LT(secondsLeft(f), 0);
     panels::TimerVideo_Timer(f);
     EXPECT_EQ(playing(f), "A.mp4");
     EXPECT_EQ(indexVideo(f), 0);
@@ -138,7 +242,7 @@ TEST_F(VideoTest, TheCountdownTurnsToTheNextEntryAndAPassStartsAgainFromTheLast)
     // At the first entry the folder is listed again; a file added meanwhile
     // joins, and the countdown stays on.
     touch("z.avi");
-    f.setText("TxtDurasiVideo", "0");
+    tellLength(f, 0);
     panels::TimerVideox_Timer(f);
     f.setTimerEnabled("TimerVideox", false);
     f.setTimerEnabled("TimerVideo", true);
@@ -206,16 +310,138 @@ TEST_F(VideoTest, BoardsWithoutTheNoticeStartWithAnEmptyFolderToo)
     }
 }
 
-TEST_F(VideoTest, AFailingStartOnTestDesignShowsTheNoticeAndStopsThePlaylist)
+TEST_F(VideoTest, AFailingVolumeReadAtAStartCostsTheVolumeNotTheEntryOnEachKindOfBoard)
 {
-    touch("a.mp4");
-    support::adminExec("DROP TABLE antrian_orq.setvol");
-    auto& f = board("TestDesign_1920_1080");
+    makeVideo(video("a.avi"), 10);
+    makeVideo(video("b.avi"), 20);
+    for (const char* name : {"TestDesign", "FQuickService"}) {
+        support::adminExec("RENAME TABLE antrian_orq.setvol TO antrian_orq.setvol_away");
+        testing::internal::CaptureStderr();
+        auto& f = board(name); // its start-up starts b.avi
+        // The start-up went on after the video step.
+        EXPECT_EQ(f.vars().value("BatasTab").toInt(), 40) << name;
+        EXPECT_EQ(runPlaylist(f, 1), (std::vector<std::string>{"b.avi 2.0 3"})) << name;
+        EXPECT_EQ(f.mediaPlayer()->volume(), 50) << name; // as the player was made
+        support::adminExec("RENAME TABLE antrian_orq.setvol_away TO antrian_orq.setvol");
+        // a.avi was started by the last tick of b.avi, the table still away;
+        // the start after the table is back applies its volume.
+        EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "b.avi 2.0 3"})) << name;
+        EXPECT_EQ(f.mediaPlayer()->volume(), 10) << name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(linesWith(err, {name, "reading the volume", "setvol"}), 2) << name << err;
+        boards::forms().unload(name);
+    }
+}
+
+TEST_F(VideoTest, ACorruptFileInTheMiddleIsSkippedWithOneLineAndThePlaylistGoesOn)
+{
+    makeVideo(video("a.avi"), 10);
+    makeCorrupt(video("b.avi"));
+    makeVideo(video("c.avi"), 20);
+    testing::internal::CaptureStderr();
+    auto& f = board("TestDesignNoKursNew");
+    panels::Load_Video(f);
+    EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 2.0 3", "b.avi 0.0 0", "a.avi 1.0 2", "c.avi 2.0 3"}));
+    EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}), 1);
+}
+
+TEST_F(VideoTest, ACorruptFileAtTheHeadIsSkippedAndTheNoticeShowsOnlyWhenNothingPlays)
+{
+    makeVideo(video("a.avi"), 10);
+    makeCorrupt(video("z.avi"));
+    auto& f = board("TestDesign"); // its start-up starts z.avi
+    // A file that fails is passed at once.
+    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"z.avi 0.0 0", "a.avi 1.0 2"}));
+
+    // With no file that plays, the notice shows, and the folder is listed
+    // and tried again each second.
+    fs::remove(video("a.avi"));
+    EXPECT_EQ(runPlaylist(f, 3), (std::vector<std::string>{"z.avi 0.0 0", "a.avi 0.0 1 notice", "z.avi 0.0 1 notice"}));
     EXPECT_TRUE(f.isControlVisible("PictError"));
-    EXPECT_FALSE(f.timerEnabled("TimerVideox"));
-    EXPECT_FALSE(f.timerEnabled("TimerVideo"));
-    // The start-up went on after the video step.
-    EXPECT_EQ(f.vars().value("BatasTab").toInt(), 40);
+
+    // The file mended under the same name plays at its next turn.
+    lookUntilDecided(f);
+    makeVideo(video("z.avi"), 10);
+    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"z.avi 0.0 1 notice", "z.avi 1.0 2"}));
+    EXPECT_FALSE(f.isControlVisible("PictError"));
+}
+
+TEST_F(VideoTest, AHalfWrittenFilePlaysAtItsNextTurnOnceComplete)
+{
+    makeVideo(video("a.avi"), 10);
+    // The download writes an MP4 from its start: half of it has no index.
+    const fs::path whole = folder / "whole.mp4";
+    makeVideo(whole, 20, "qtmux");
+    const std::string bytes = readFile(whole);
+    std::ofstream(video("m.mp4"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    auto& f = board("TestDesignNoKurs");
+    panels::Load_Video(f);
+    EXPECT_EQ(runPlaylist(f, 1), (std::vector<std::string>{"m.mp4 0.0 0"}));
+    fs::copy_file(whole, video("m.mp4"), fs::copy_options::overwrite_existing);
+    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "m.mp4 2.0 3"}));
+}
+
+TEST_F(VideoTest, AFileDeletedDuringAPassIsSkippedAtItsTurn)
+{
+    for (const char* n : {"a.avi", "b.avi", "c.avi"})
+        makeVideo(video(n), 10);
+    testing::internal::CaptureStderr();
+    auto& f = board("TestDesignNoKursNew_1920_1080");
+    panels::Load_Video(f);
+    ASSERT_EQ(playing(f), "c.avi");
+    fs::remove(video("b.avi"));
+    EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 1.0 2", "b.avi 0.0 0", "a.avi 1.0 2", "c.avi 1.0 2"}));
+    EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}), 1);
+}
+
+TEST_F(VideoTest, AClipOfHalfASecondPlaysAndMovesOn)
+{
+    makeVideo(video("a.avi"), 10);
+    makeVideo(video("h.avi"), 5);
+    auto& f = board("FQuickService_1920_1080");
+    EXPECT_EQ(playing(f), "h.avi");
+    lookUntilDecided(f);
+    EXPECT_EQ(f.text("TxtDurasiVideo").toStdString(), "0,5");
+    panels::TimerVideo_Timer(f);
+    EXPECT_EQ(playing(f), "h.avi");
+    panels::TimerVideo_Timer(f);
+    EXPECT_EQ(playing(f), "a.avi");
+    EXPECT_EQ(runPlaylist(f, 3), (std::vector<std::string>{"a.avi 1.0 2", "h.avi 0.5 2", "a.avi 1.0 2"}));
+}
+
+TEST_F(VideoTest, AFileWhoseLengthNeverComesIsSkippedAfterFiveSeconds)
+{
+    makeVideo(video("a.avi"), 10);
+    // A stream of JPEG pictures: it plays, but has no length.
+    makeVideo(video("s.avi"), 10, "multipartmux");
+    testing::internal::CaptureStderr();
+    auto& f = board("TestDesignNoKurs1024");
+    panels::Load_Video(f);
+    ASSERT_EQ(playing(f), "s.avi");
+    boards::MediaPlayer& p = *f.mediaPlayer();
+    ASSERT_TRUE(waitFor([&] { return p.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }));
+    EXPECT_TRUE(p.failure().isEmpty());
+    for (int look = 1; look <= 50; ++look)
+        panels::TimerVideox_Timer(f);
+    EXPECT_TRUE(f.timerEnabled("TimerVideox")); // five seconds of looks
+    panels::TimerVideox_Timer(f);
+    EXPECT_EQ(playing(f), "a.avi");
+    EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("s.avi").string(), "no length"}), 1);
+    EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "s.avi 0.0 0"}));
+}
+
+TEST_F(VideoTest, ANullVolumeKeepsTheVolume)
+{
+    makeVideo(video("a.avi"), 10);
+    makeVideo(video("b.avi"), 10);
+    support::adminExec("UPDATE antrian_orq.setvol SET volx=35");
+    auto& f = board("TestDesignCS");
+    EXPECT_EQ(f.mediaPlayer()->volume(), 35);
+    support::adminExec("UPDATE antrian_orq.setvol SET volx=NULL");
+    panels::TimeVolume_Timer(f);
+    EXPECT_EQ(f.mediaPlayer()->volume(), 35);
+    EXPECT_EQ(runPlaylist(f, 3), (std::vector<std::string>{"b.avi 1.0 2", "a.avi 1.0 2", "b.avi 1.0 2"}));
+    EXPECT_EQ(f.mediaPlayer()->volume(), 35);
 }
 
 TEST_F(VideoTest, ARealVideoPlaysHeadlessItsLengthIsKnownAndTheCountdownTurns)
@@ -230,19 +456,17 @@ TEST_F(VideoTest, ARealVideoPlaysHeadlessItsLengthIsKnownAndTheCountdownTurns)
     EXPECT_EQ(p.volume(), 42);
 
     // The wait for the length, looking as the 100 ms timer would.
-    ASSERT_TRUE(waitFor([&] {
-        panels::TimerVideox_Timer(f);
-        return f.timerEnabled("TimerVideo");
-    })) << "the player never told the length";
+    lookUntilDecided(f);
+    ASSERT_TRUE(f.timerEnabled("TimerVideo")) << "the player never told the length";
     EXPECT_FALSE(f.timerEnabled("TimerVideox"));
-    EXPECT_NEAR(boards::leadingNumber(f.text("TxtDurasiVideo")), 1.0, 0.2);
+    EXPECT_NEAR(secondsLeft(f), 1.0, 0.2);
     EXPECT_NEAR(p.duration(), 1.0, 0.1);
 
     ASSERT_TRUE(waitFor([&] { return p.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }))
         << "status " << static_cast<int>(p.player()->mediaStatus()) << ": " << p.player()->errorString().toStdString();
 
     // The countdown: whole seconds down to 0, then the next entry.
-    const int seconds = static_cast<int>(boards::leadingNumber(f.text("TxtDurasiVideo")));
+    const int seconds = static_cast<int>(std::ceil(secondsLeft(f)));
     int ticks = 0;
     while (playing(f) == "b.avi" && ticks < 5) {
         panels::TimerVideo_Timer(f);
@@ -251,9 +475,8 @@ TEST_F(VideoTest, ARealVideoPlaysHeadlessItsLengthIsKnownAndTheCountdownTurns)
     EXPECT_EQ(playing(f), "a.avi");
     EXPECT_EQ(ticks, seconds + 1);
     EXPECT_EQ(p.volume(), 42);
-    ASSERT_TRUE(waitFor([&] {
-        panels::TimerVideox_Timer(f);
-        return f.timerEnabled("TimerVideo");
-    }));
+    lookUntilDecided(f);
+    EXPECT_TRUE(f.timerEnabled("TimerVideo"));
     EXPECT_NEAR(p.duration(), 2.0, 0.1);
 }
+
