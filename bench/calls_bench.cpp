@@ -33,6 +33,10 @@ public:
         return it == texts.end() ? std::string() : it->second;
     }
     void setText(const std::string& c, const std::string& t) override { texts[c] = t; }
+    void setText(const std::string& c, int i, const std::string& t) override
+    {
+        texts[c + "(" + std::to_string(i) + ")"] = t;
+    }
     void startRepair() override {}
     void setTimer1Enabled(bool) override {}
     void repaint() override {}

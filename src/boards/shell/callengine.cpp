@@ -18,6 +18,12 @@ void FormCallBoard::setText(const std::string& control, const std::string& text)
         form_.setText(control, QString::fromStdString(text));
 }
 
+void FormCallBoard::setText(const std::string& control, int index, const std::string& text)
+{
+    if (form_.hasControl(control, index))
+        form_.setText(control, index, QString::fromStdString(text));
+}
+
 void FormCallBoard::startRepair() { enterRepairMode(form_); }
 
 void FormCallBoard::setTimer1Enabled(bool enabled) { form_.setTimerEnabled("Timer1", enabled); }

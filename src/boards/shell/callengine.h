@@ -14,6 +14,7 @@ public:
     explicit FormCallBoard(BoardForm& form) : form_(form) {}
     std::string text(const std::string& control) const override;
     void setText(const std::string& control, const std::string& text) override;
+    void setText(const std::string& control, int index, const std::string& text) override;
     void startRepair() override;
     void setTimer1Enabled(bool enabled) override;
     void repaint() override;

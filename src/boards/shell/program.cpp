@@ -5,6 +5,7 @@
 #include "boards/shell/exits.h"
 #include "boards/shell/keypad.h"
 #include "boards/shell/leftovers.h"
+#include "boards/shell/queue_startup.h"
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
 #include "panels/clock.h"
@@ -30,6 +31,7 @@ private:
 void attachAll(Forms& forms)
 {
     attachRateStartups(forms);
+    attachQueueStartups(forms);
     attachCallEngine(forms);
     attachKeypad(forms);
     attachRepairScreen(forms);

@@ -1,0 +1,83 @@
+#include "calls/countergrid.h"
+
+#include "calls/engine.h"
+#include "platform/os/clock.h"
+#include "startup/module1.h"
+
+#include <vector>
+
+namespace calls {
+
+namespace {
+
+// One read of the rebuild: the rows it selects, and what it writes from the
+// latest of them (the caption first, then the number).
+struct Read {
+    std::string condition;    // after "Where "
+    std::string captionLabel; // a label, or an element of the array CS
+    int captionIndex;
+    std::string caption;      // the whole caption, or its start before the counter
+    bool captionTakesCounter;
+    std::string numberLabel;
+    int numberIndex;
+};
+
+std::vector<Read> makeReads()
+{
+    std::vector<Read> reads = {
+        {"loket='Teller'", "LblT1", -1, "Teller - ", true, "LblTeller1", -1},
+        {"loket='CS'", "LblC1", -1, "CS - ", true, "LblCS1", -1},
+    };
+    const auto cell = [&reads](const std::string& loket, const std::string& counter, int index,
+                               const std::string& caption) {
+        reads.push_back(
+            {"loket='" + loket + "' AND ke='" + counter + "'", "CS", index, caption + counter, false, "CS1", index});
+    };
+    for (int i = 0; i < 5; ++i)
+        cell("Teller", std::to_string(i + 1), i, "Teller ");
+    for (int i = 0; i < 5; ++i)
+        cell("CS", std::string(1, static_cast<char>('A' + i)), 5 + i, "CS ");
+    // Read after the lettered counters: a numbered CS counter with a row today
+    // keeps the cell it shares with its lettered partner.
+    for (int i = 0; i < 5; ++i)
+        cell("CS", std::to_string(i + 1), 5 + i, "CS ");
+    return reads;
+}
+
+const std::vector<Read>& reads()
+{
+    static const std::vector<Read> all = makeReads();
+    return all;
+}
+
+void write(CallBoard& board, const std::string& label, int index, const std::string& text)
+{
+    if (index < 0)
+        board.setText(label, text);
+    else
+        board.setText(label, index, text);
+}
+
+} // namespace
+
+void MunculAntrianNya(CallBoard& board)
+{
+    MunculAntrianNya(board, platform::os::clock().now().date().toString("yyyy/MM/dd").toStdString());
+}
+
+void MunculAntrianNya(CallBoard& board, const std::string& day)
+{
+    auto& rs = startup::Rs3;
+    for (const Read& r : reads()) {
+        // Only the latest row is read, so only it is fetched. A row without a
+        // number is left out, as the polls leave it out.
+        startup::Open_Rs3("Select no_antri, loket, nama, ke From t_antri Where " + r.condition +
+                          " AND ket='2' AND tgl='" + day + "' AND no_antri IS NOT NULL order by lm desc Limit 1");
+        if (rs.eof())
+            continue;
+        write(board, r.captionLabel, r.captionIndex, r.captionTakesCounter ? r.caption + rs.text("ke") : r.caption);
+        write(board, r.numberLabel, r.numberIndex, format000(rs.text("no_antri")));
+    }
+}
+
+} // namespace calls
