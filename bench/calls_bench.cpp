@@ -37,6 +37,7 @@ public:
     {
         texts[c + "(" + std::to_string(i) + ")"] = t;
     }
+    void setVisible(const std::string&, bool) override {}
     void startRepair() override {}
     void setTimer1Enabled(bool) override {}
     void repaint() override {}

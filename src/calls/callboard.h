@@ -1,6 +1,8 @@
 // What the call engine needs of the board form it runs on.
 #pragma once
 
+#include <QDate>
+
 #include <string>
 
 namespace calls {
@@ -12,14 +14,21 @@ public:
     // board has no such control.
     virtual std::string text(const std::string& control) const = 0;
     // Writes a control's text; its change handler runs when the text changed.
+    // A control the board does not have is left alone.
     virtual void setText(const std::string& control, const std::string& text) = 0;
-    // Writes element `index` of a control array.
+    // The same for one element of a control array (CS(0), CS1(3), ...).
     virtual void setText(const std::string& control, int index, const std::string& text) = 0;
+    // Shows or hides a control (the call boxes' pictures).
+    virtual void setVisible(const std::string& control, bool visible) = 0;
     // Repair mode: the repair notice shows, Timer1 stops, the repair timer starts.
     virtual void startRepair() = 0;
     virtual void setTimer1Enabled(bool enabled) = 0;
     // Paints the window now, before the thread blocks in an announcement.
     virtual void repaint() = 0;
 };
+
+// A board method that the tick runs on the board (the recent-calls list or
+// the panels rebuilt from the announced rows), given the tick's day.
+using BoardStep = void (*)(CallBoard& board, const QDate& today);
 
 } // namespace calls

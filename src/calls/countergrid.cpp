@@ -1,7 +1,6 @@
 #include "calls/countergrid.h"
 
 #include "calls/engine.h"
-#include "platform/os/clock.h"
 #include "startup/module1.h"
 
 #include <vector>
@@ -60,13 +59,9 @@ void write(CallBoard& board, const std::string& label, int index, const std::str
 
 } // namespace
 
-void MunculAntrianNya(CallBoard& board)
+void MunculAntrianNyaGrid(CallBoard& board, const QDate& today)
 {
-    MunculAntrianNya(board, platform::os::clock().now().date().toString("yyyy/MM/dd").toStdString());
-}
-
-void MunculAntrianNya(CallBoard& board, const std::string& day)
-{
+    const std::string day = today.toString("yyyy/MM/dd").toStdString();
     auto& rs = startup::Rs3;
     for (const Read& r : reads()) {
         // Only the latest row is read, so only it is fetched. A row without a

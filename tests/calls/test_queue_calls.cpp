@@ -51,7 +51,7 @@ struct GridTest : ::testing::Test {
     void rebuild(boards::BoardForm& f)
     {
         boards::FormCallBoard board(f);
-        calls::MunculAntrianNya(board);
+        calls::MunculAntrianNyaGrid(board, clock->now().date());
     }
 
     support::Doubles doubles;

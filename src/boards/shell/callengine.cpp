@@ -24,6 +24,12 @@ void FormCallBoard::setText(const std::string& control, int index, const std::st
         form_.setText(control, index, QString::fromStdString(text));
 }
 
+void FormCallBoard::setVisible(const std::string& control, bool visible)
+{
+    if (form_.hasControl(control))
+        form_.setControlVisible(control, visible);
+}
+
 void FormCallBoard::startRepair() { enterRepairMode(form_); }
 
 void FormCallBoard::setTimer1Enabled(bool enabled) { form_.setTimerEnabled("Timer1", enabled); }
@@ -48,9 +54,10 @@ void attachCallEngine(Forms& forms)
             });
     }
     // Every writer of the called-number label gets it back in "000" form.
-    for (const char* name : {"TestDesign", "FResolusi1024", "TestDesignCS", "FDisplay2", "FAntrianRes1024_768",
-                             "FDisplayAjaNew", "TestDesignNoKurs", "TestDesignNoKursNew", "TestDesignNoKurs1024",
-                             "TestDesign_1920_1080", "FQuickService", "FQuickService_1920_1080"})
+    for (const char* name :
+         {"TestDesign", "FResolusi1024", "TestDesignCS", "FDisplay2", "FAntrianRes1024_768", "FDisplayAjaNew",
+          "TestDesignNoKurs", "TestDesignNoKursNew", "TestDesignNoKurs1024", "TestDesign_1920_1080", "FQuickService",
+          "FQuickService_1920_1080", "TestDesignNoKursNew_1920_1080", "FDisplayAjaNew_1920_1080"})
         forms.attach(name, "LblAntri_Change", [](BoardForm& f) {
             FormCallBoard board(f);
             calls::LblAntri_Change(board);

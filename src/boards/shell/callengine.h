@@ -15,6 +15,7 @@ public:
     std::string text(const std::string& control) const override;
     void setText(const std::string& control, const std::string& text) override;
     void setText(const std::string& control, int index, const std::string& text) override;
+    void setVisible(const std::string& control, bool visible) override;
     void startRepair() override;
     void setTimer1Enabled(bool enabled) override;
     void repaint() override;

@@ -3,10 +3,11 @@
 #include "boards/boardform.h"
 #include "boards/forms.h"
 #include "boards/shell/callengine.h"
+#include "boards/shell/boxes_and_logo.h"
 #include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "calls/countergrid.h"
-#include "platform/os/instance.h"
+#include "platform/os/clock.h"
 #include "services/identitas.h"
 #include "services/regional.h"
 #include "startup/module1.h"
@@ -19,12 +20,6 @@ void place(BoardForm& form)
 {
     const Variant* v = form.variant();
     form.placeTwips(v ? v->leftTwips : 0, 0);
-}
-
-void refuseSecondCopy(Forms& forms)
-{
-    if (platform::os::instanceLock().anotherCopyRunning())
-        forms.endProgram(0);
 }
 
 // A time column of the first row of Rs4 as "HH:MM" into a label. A NULL (or
@@ -66,20 +61,20 @@ void readScheduleTimes(BoardForm& form)
 
 void counterGridFormLoad(Forms& forms, BoardForm& form)
 {
-    refuseSecondCopy(forms);
+    endIfAnotherCopy(forms);
     runStartupSteps(form, [&] {
         services::Cek_Text();
         place(form);
         services::Load_Identitas(form, false);
         FormCallBoard board(form);
-        calls::MunculAntrianNya(board);
+        calls::MunculAntrianNyaGrid(board, platform::os::clock().now().date());
     });
 }
 
 void nameLineFormLoad(Forms& forms, BoardForm& form)
 {
     place(form);
-    refuseSecondCopy(forms);
+    endIfAnotherCopy(forms);
     runStartupSteps(form, [&] {
         loadLogo(form);
         services::Cek_Text();

@@ -2,13 +2,13 @@
 
 #include "boards/boardform.h"
 #include "boards/forms.h"
+#include "boards/shell/boxes_and_logo.h"
 #include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "panels/ratepanels.h"
 #include "panels/video.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
-#include "platform/os/instance.h"
 #include "services/identitas.h"
 #include "services/regional.h"
 #include "startup/config.h"
@@ -101,9 +101,7 @@ void rateBoardFormLoad(Forms& forms, BoardForm& form)
     if (!board)
         throw BoardError(form.formName() + " is not a rate board");
 
-    if (platform::os::instanceLock().anotherCopyRunning())
-        forms.endProgram(0);
-
+    endIfAnotherCopy(forms);
     runStartupSteps(form, [&] {
         try {
             loadLogo(form);

@@ -3,7 +3,7 @@
 // and the three-CS board.
 #pragma once
 
-#include "boards/shell/startup_steps.h"
+#include "boards/shell/boxes_and_logo.h"
 
 #include <string>
 

@@ -1,50 +1,21 @@
-// Steps that several boards' start-ups (Form_Load) share: the logo, the last
-// served numbers of today, and the one failure rule of a start-up.
+// What every board's start-up (Form_Load) shares: the single-copy step and
+// the one failure rule for all its steps.
 #pragma once
 
-#include "platform/db/db.h"
-
 #include <functional>
-#include <string>
 
 namespace boards {
 
 class BoardForm;
+class Forms;
 
-// The picture loader's failure (error 481) for a file that is no picture.
-class InvalidPicture : public platform::db::AppError {
-public:
-    explicit InvalidPicture(const std::string& path) : AppError(481, "Invalid picture: " + path) {}
-};
+// Another running copy of the program ends this one at once.
+void endIfAnotherCopy(Forms& forms);
 
-// The logo file of a board, ignoring the letter case of the folder and the
-// file name; "" when there is none or the board reads no logo file.
-std::string findLogoFile(const std::string& programFolder, const std::string& form);
-
-// Loads the board's logo file into Image3; without a file Image3 keeps its
-// design picture. InvalidPicture when the file cannot be read as a picture.
-void loadLogo(BoardForm& form);
-
-// The last announced row of today of one category (and counter condition),
-// opened on Rs2 and moved to its highest number; false when there is none.
-bool lastServed(const std::string& loket, const std::string& counterCondition = {});
-
-// One call box from today's last served row of a category: LblAntri and the
-// number label := the highest announced number ("000", after `letter`), the
-// counter label := `counterText` + its counter. False (nothing written) when
-// the category has no announced row today.
-bool showLastServedBox(BoardForm& form, const std::string& loket, const std::string& counterLabel,
-                       const std::string& counterText, const std::string& numberLabel,
-                       const std::string& letter = {}, const std::string& counterCondition = {});
-
-// The Teller and the CS box from the highest announced numbers of today, and
-// LblAntri from the last of them written (the CS number when there is one).
-void showLastServed(BoardForm& form);
-
-// Runs a start-up's steps under its one failure rule: a damaged table hands
-// the board to the repair screen; any other failure ends the start-up at the
-// failing step, quietly (one line on standard error), and the board runs with
-// what the earlier steps did.
+// Runs the steps of a start-up under its failure rule: the damaged-table
+// error hands the board to the repair screen; any other failure ends the
+// start-up at the failing step, without a message (one line goes to
+// standard error), and the board runs with what the earlier steps did.
 void runStartupSteps(BoardForm& form, const std::function<void()>& steps);
 
 } // namespace boards
