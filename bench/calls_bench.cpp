@@ -1,7 +1,10 @@
 // Database time of the call poll on a queue table with years of history:
-// an idle tick and a tick that speaks and closes a call, with and without
-// the queue indexes. Run by hand: build with -DDISPLAY_BENCH=ON, then
-// bin/calls_bench [rows...] (default 10000 200000 1000000).
+// an idle tick and the tick that speaks and closes a call, for every kind of
+// board the engine drives (its waiting counts, list and panels included).
+// Run by hand: build with -DDISPLAY_BENCH=ON, then
+//   bin/calls_bench [--without-indexes] [rows...]   (default 10000 200000 1000000)
+// --without-indexes measures each size a second time after dropping the
+// queue indexes.
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
@@ -13,15 +16,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-class SilentPlayer final : public platform::media::SoundPlayer {
+class CountingPlayer final : public platform::media::SoundPlayer {
 public:
-    void playSync(const std::string&) override {}
+    void playSync(const std::string&) override { ++played; }
+    long played = 0;
 };
 
 // The board's controls as plain texts: only the database time is measured.
@@ -44,6 +49,17 @@ public:
     std::map<std::string, std::string> texts{{"angka_cok", "0"}};
 };
 
+// One board of each kind; a form without a call poll is left out.
+const char* const kBoards[] = {
+    "TestDesign_1920_1080",          // rate board
+    "FQuickService_1920_1080",       // quick-service board
+    "TestDesignNoKursNew",           // video board: waiting counts, four-row list
+    "TestDesignNoKursNew_1920_1080", // video board that speaks on the first tick
+    "TestDesignNoKurs",              // older video board, one-query list
+    "FDisplayAjaNew",                // counter-grid board
+    "FAntrianRes1024_768",           // name-line board
+};
+
 double medianMs(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -53,15 +69,19 @@ double medianMs(std::vector<double> v)
 void fill(long rows)
 {
     support::adminExec("TRUNCATE antrian_orq.t_antri");
-    // Five years of a busy branch: announced rows of earlier days, a few
-    // tickets never called, today's waiting queue.
+    // Five years of a busy branch: announced rows of earlier days from ten
+    // counters, a few tickets never called, today's waiting queue.
     support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) "
                        "SELECT DATE('2026-12-16') - INTERVAL (seq % 1825) DAY, seq % 500 + 1, "
-                       "IF(seq % 3 = 0, 'CS', 'Teller'), 'Nasabah', IF(seq % 50 = 0, '0', '2'), '2', "
-                       "IF(seq % 50 = 0, '0', CHAR(49 + seq % 5)), seq FROM antrian_orq.seq_1_to_" +
+                       "IF(seq % 3 = 0, 'CS', 'Teller'), "
+                       "IF(seq % 3 = 0, CONCAT('CS ', CHAR(65 + seq % 5)), CONCAT('Teller ', seq % 5 + 1)), "
+                       "IF(seq % 50 = 0, '0', '2'), '2', "
+                       "IF(seq % 50 = 0, '0', IF(seq % 3 = 0, CHAR(65 + seq % 5), CHAR(49 + seq % 5))), seq "
+                       "FROM antrian_orq.seq_1_to_" +
                        std::to_string(rows));
     support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) "
-                       "SELECT '2026-12-17', seq, 'Teller', '0', '2', '0' FROM antrian_orq.seq_1_to_40");
+                       "SELECT '2026-12-17', seq, IF(seq % 4 = 0, 'CS', 'Teller'), '0', '2', '0' "
+                       "FROM antrian_orq.seq_1_to_200");
     support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
 }
 
@@ -69,9 +89,8 @@ struct Result {
     double idle, call;
 };
 
-Result measure()
+Result measure(const calls::CallDescriptor& d, CountingPlayer& player, int& next)
 {
-    const calls::CallDescriptor& d = *calls::callDescriptorFor("TestDesign_1920_1080");
     TextBoard board;
     std::vector<double> idle, call;
     for (int i = 0; i < 15; ++i) {
@@ -80,44 +99,70 @@ Result measure()
         idle.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     for (int i = 0; i < 15; ++i) {
-        support::adminExec("UPDATE antrian_orq.t_antri SET ket='1', ke='2' WHERE tgl='2026-12-17' AND no_antri=" +
-                           std::to_string(i + 1));
-        calls::Timer1_Timer(board, d); // shows
-        auto t0 = std::chrono::steady_clock::now();
-        calls::Timer1_Timer(board, d); // speaks, closes, counts
-        call.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const int no = ++next;
+        support::adminExec("UPDATE antrian_orq.t_antri SET ket='1', ke=IF(loket='CS', 'B', '2'), "
+                           "nama=IF(loket='CS', 'CS B', 'Teller 2'), lm=2000000000 + " +
+                           std::to_string(no) + " WHERE tgl='2026-12-17' AND no_antri=" + std::to_string(no));
+        // Ticks until one speaks (the first or the second, by the board);
+        // that one is measured.
+        for (int t = 0; t < 3; ++t) {
+            const long before = player.played;
+            auto t0 = std::chrono::steady_clock::now();
+            calls::Timer1_Timer(board, d);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            if (player.played != before) {
+                call.push_back(ms);
+                break;
+            }
+        }
     }
-    return {medianMs(idle), medianMs(call)};
+    return {medianMs(idle), call.empty() ? -1 : medianMs(call)};
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool withoutIndexes = false;
     std::vector<long> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::stol(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--without-indexes") == 0)
+            withoutIndexes = true;
+        else
+            sizes.push_back(std::stol(argv[i]));
+    }
     if (sizes.empty())
         sizes = {10000, 200000, 1000000};
 
-    platform::media::setSoundPlayer(std::make_shared<SilentPlayer>());
+    auto player = std::make_shared<CountingPlayer>();
+    platform::media::setSoundPlayer(player);
     platform::os::setClock(std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2026, 12, 17), QTime(10, 0))));
     support::freshDatabase();
     support::adminExec("INSERT INTO antrian_orq.t_history VALUES ('2026-12-17', 0, 0, 0, 0)");
 
-    std::printf("%10s  %14s  %14s  %14s  %14s\n", "rows", "idle, indexed", "call, indexed", "idle, no index",
-                "call, no index");
+    std::printf("%-30s %10s %9s %12s %12s\n", "board", "rows", "indexes", "idle tick", "call tick");
     for (long rows : sizes) {
-        fill(rows);
-        startup::Buat_Index_Antrian();
-        const Result with = measure();
-        support::adminExec("DROP INDEX t_antri_tgl ON antrian_orq.t_antri");
-        support::adminExec("DROP INDEX t_antri_ke_ket ON antrian_orq.t_antri");
-        support::adminExec("UPDATE antrian_orq.t_antri SET ket='0', ke='0' WHERE tgl='2026-12-17'");
-        const Result without = measure();
-        std::printf("%10ld  %11.2f ms  %11.2f ms  %11.2f ms  %11.2f ms\n", rows, with.idle, with.call, without.idle,
-                    without.call);
-        std::fflush(stdout);
+        for (bool indexed : {true, false}) {
+            if (!indexed && !withoutIndexes)
+                continue;
+            fill(rows);
+            if (indexed) {
+                startup::Buat_Index_Antrian();
+            } else {
+                support::adminExec("DROP INDEX IF EXISTS t_antri_tgl ON antrian_orq.t_antri");
+                support::adminExec("DROP INDEX IF EXISTS t_antri_ke_ket ON antrian_orq.t_antri");
+            }
+            int next = 0;
+            for (const char* form : kBoards) {
+                const calls::CallDescriptor* d = calls::callDescriptorFor(form);
+                if (!d)
+                    continue;
+                const Result r = measure(*d, *player, next);
+                std::printf("%-30s %10ld %9s %9.2f ms %9.2f ms\n", form, rows, indexed ? "yes" : "no", r.idle,
+                            r.call);
+                std::fflush(stdout);
+            }
+        }
     }
     return 0;
 }

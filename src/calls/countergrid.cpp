@@ -61,7 +61,7 @@ void write(CallBoard& board, const std::string& label, int index, const std::str
 
 void MunculAntrianNyaGrid(CallBoard& board, const QDate& today)
 {
-    const std::string day = today.toString("yyyy/MM/dd").toStdString();
+    const std::string day = queueDay(today);
     auto& rs = startup::Rs3;
     for (const Read& r : reads()) {
         // Only the latest row is read, so only it is fetched. A row without a

@@ -1,5 +1,8 @@
 #include "calls/engine.h"
 
+#include "calls/countergrid.h"
+#include "calls/recentcalls.h"
+
 #include "platform/db/db.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
@@ -18,13 +21,57 @@ using startup::Exec_SQL;
 
 namespace {
 
+// Every board with a call poll. Fields left out keep the reference tick:
+// reset, no waiting counts, every called row, spoken on the second tick.
 const CallDescriptor kDescriptors[] = {
-    {"TestDesign", Panels::Rate},
-    {"FResolusi1024", Panels::Rate},
-    {"TestDesign_1920_1080", Panels::Rate},
-    {"TestDesignCS", Panels::ThreeCsBoxes},
-    {"FQuickService", Panels::QuickService},
-    {"FQuickService_1920_1080", Panels::QuickService},
+    {.form = "TestDesign"},
+    {.form = "FResolusi1024"},
+    {.form = "TestDesign_1920_1080"},
+    {.form = "TestDesignCS", .panels = Panels::ThreeCsBoxes},
+    {.form = "FQuickService", .panels = Panels::QuickService},
+    {.form = "FQuickService_1920_1080", .panels = Panels::QuickService},
+    // The video boards: the call heads the recent-calls list, which follows
+    // the announced rows after each close and at the end of every tick.
+    {.form = "TestDesignNoKursNew_1920_1080",
+     .panels = Panels::RecentList,
+     .waiting = WaitingOrder::CsFirst,
+     .ordinaryNeedsCounter = true,
+     .forwardedSpeaksAt = 1,
+     .ordinarySpeaksAt = 1,
+     .rebuild = MunculAntrianNya},
+    {.form = "TestDesignNoKursNew",
+     .panels = Panels::RecentList,
+     .waiting = WaitingOrder::CsFirst,
+     .ordinaryNeedsCounter = true,
+     .forwardedSpeaksAt = 1,
+     .rebuild = MunculAntrianNya},
+    // Its LblWaiting keeps the design text: nothing counts on this board.
+    {.form = "TestDesignNoKurs1024",
+     .panels = Panels::RecentList,
+     .ordinaryNeedsCounter = true,
+     .forwardedSpeaksAt = 1,
+     .rebuild = MunculAntrianNya},
+    {.form = "TestDesignNoKurs",
+     .panels = Panels::RecentList,
+     .reset = false,
+     .rebuild = MunculAntrianNyaOlder,
+     .rebuildAfterForwarded = false},
+    // The counter-grid boards: the tick shows the call only in LblAntri; the
+    // panels and the grid follow the announced rows after each close and at
+    // the end of every tick, and the waiting line names the Teller count first.
+    {.form = "FDisplayAjaNew",
+     .panels = Panels::CalledOnly,
+     .waiting = WaitingOrder::TellerFirst,
+     .ordinaryNeedsCounter = true,
+     .rebuild = MunculAntrianNyaGrid},
+    {.form = "FDisplayAjaNew_1920_1080",
+     .panels = Panels::CalledOnly,
+     .waiting = WaitingOrder::TellerFirst,
+     .ordinaryNeedsCounter = true,
+     .rebuild = MunculAntrianNyaGrid},
+    // The 1024x768 boards: each box with its name line and picture.
+    {.form = "FAntrianRes1024_768", .panels = Panels::NameLine},
+    {.form = "FDisplay2", .panels = Panels::NameLine},
 };
 
 struct QuickCategory {
@@ -48,11 +95,12 @@ struct Call {
     std::string number; // formatted with "000"
     Value loket;
     std::string ke; // NULL counts as an empty text
+    Value nama;
 };
 
 Call readCall(const startup::Recordset& rs)
 {
-    return {format000(rs.text("no_antri")), rs.field("loket"), rs.text("ke")};
+    return {format000(rs.text("no_antri")), rs.field("loket"), rs.text("ke"), rs.field("nama")};
 }
 
 // Writes the quick-service panel of the call's category; returns the letter
@@ -68,8 +116,61 @@ std::string showQuickPanel(CallBoard& board, const Call& call)
     return {};
 }
 
-void showOrdinary(CallBoard& board, Panels panels, const Call& call)
+// The Teller or the CS box of a name-line board: counter, name line and
+// number, and the box's picture shown over the other's. A call without a name
+// shows an empty name line.
+void showNameLineBox(CallBoard& board, bool cs, const Call& call)
 {
+    board.setText(cs ? "LblC1" : "LblT1", (cs ? "CS - " : "Teller - ") + call.ke);
+    board.setText(cs ? "LblC1x" : "LblT1x", call.nama.value_or(std::string()));
+    board.setText(cs ? "LblCS1" : "LblTeller1", call.number);
+    board.setVisible("GmbrT", !cs);
+    board.setVisible("GmbrC", cs);
+}
+
+// Shows a forwarded call (a CS ticket at a teller counter); returns the
+// letter to speak.
+std::string showForwarded(CallBoard& board, Panels panels, const Call& call)
+{
+    switch (panels) {
+    case Panels::RecentList:
+        board.setText("CS", 0, "Teller - " + call.ke);
+        board.setText("CS1", 0, call.number);
+        return {};
+    case Panels::CalledOnly:
+        return {};
+    case Panels::NameLine:
+        showNameLineBox(board, false, call);
+        return {};
+    case Panels::Rate:
+    case Panels::ThreeCsBoxes:
+    case Panels::QuickService:
+        break;
+    }
+    board.setText("LblT1", "Teller - " + call.ke);
+    board.setText("LblTeller1", call.number);
+    return panels == Panels::QuickService ? showQuickPanel(board, call) : std::string();
+}
+
+// Shows an ordinary call; returns the letter to speak.
+std::string showOrdinary(CallBoard& board, Panels panels, const Call& call)
+{
+    switch (panels) {
+    case Panels::QuickService:
+        return showQuickPanel(board, call);
+    case Panels::RecentList:
+        board.setText("CS", 0, call.loket.value_or("") + " - " + call.ke);
+        board.setText("CS1", 0, call.number);
+        return {};
+    case Panels::CalledOnly:
+        return {};
+    case Panels::NameLine:
+        showNameLineBox(board, call.loket && *call.loket == "CS", call);
+        return {};
+    case Panels::Rate:
+    case Panels::ThreeCsBoxes:
+        break;
+    }
     const bool cs = call.loket && *call.loket == "CS";
     if (panels == Panels::ThreeCsBoxes && cs) {
         const long long box = leadingNumber(call.ke);
@@ -78,7 +179,7 @@ void showOrdinary(CallBoard& board, Panels panels, const Call& call)
             board.setText("LblC" + n, "CS - " + call.ke);
             board.setText("LblCS" + n, call.number);
         }
-        return;
+        return {};
     }
     if (cs) {
         board.setText("LblC1", "CS - " + call.ke);
@@ -87,6 +188,7 @@ void showOrdinary(CallBoard& board, Panels panels, const Call& call)
         board.setText("LblT1", "Teller - " + call.ke);
         board.setText("LblTeller1", call.number);
     }
+    return {};
 }
 
 void storeDailyCount(const Call& call, const std::string& day)
@@ -192,17 +294,22 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
     }
 }
 
+std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStdString(); }
+
 void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
 {
+    const CallDescriptor& d = descriptor;
     try {
         // One day for the whole tick: a call spoken across midnight is closed
         // on the day it was polled.
         const QDate today = platform::os::clock().now().date();
-        const std::string day = today.toString("yyyy/MM/dd").toStdString();
+        const std::string day = queueDay(today);
         const std::string isoDay = today.toString("yyyy-MM-dd").toStdString();
-        const bool quick = descriptor.panels == Panels::QuickService;
+        const bool quick = d.panels == Panels::QuickService;
 
-        resetUncounted();
+        WaitingList(board, d.waiting, today);
+        if (d.reset)
+            resetUncounted();
         const long long pace = leadingNumber(board.text("angka_cok")) + 1;
         board.setText("angka_cok", std::to_string(pace));
 
@@ -211,10 +318,8 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
         if (!startup::Rs2.eof()) {
             const Call call = readCall(startup::Rs2);
             board.setText("LblAntri", call.number);
-            board.setText("LblT1", "Teller - " + call.ke);
-            board.setText("LblTeller1", call.number);
-            const std::string letter = quick ? showQuickPanel(board, call) : std::string();
-            if (pace > 1) {
+            const std::string letter = showForwarded(board, d.panels, call);
+            if (pace >= d.forwardedSpeaksAt) {
                 board.repaint();
                 Umumkan_Antrian(board.text("LblAntri"), CounterType::Teller, call.ke, quick, letter);
                 // Closed under its own category, so a forwarded row of any
@@ -222,22 +327,21 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
                 Exec_SQL("Update t_antri Set ket_cs='2', ket='2' Where no_antri=? AND tgl='" + day +
                              "' AND loket<=>?",
                          {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                if (d.rebuild && d.rebuildAfterForwarded)
+                    d.rebuild(board, today);
                 board.setText("angka_cok", "0");
             }
         } else {
-            startup::Open_Rs1("Select * From t_antri Where ket='1' AND tgl='" + day +
+            startup::Open_Rs1(std::string("Select * From t_antri Where ket='1' AND ") +
+                              (d.ordinaryNeedsCounter ? "ke>='0' AND " : "") + "tgl='" + day +
                               "' AND no_antri IS NOT NULL order by no_antri");
             if (startup::Rs1.eof()) {
                 board.setText("angka_cok", "0");
             } else {
                 const Call call = readCall(startup::Rs1);
                 board.setText("LblAntri", call.number);
-                std::string letter;
-                if (quick)
-                    letter = showQuickPanel(board, call);
-                else
-                    showOrdinary(board, descriptor.panels, call);
-                if (pace > 1) {
+                const std::string letter = showOrdinary(board, d.panels, call);
+                if (pace >= d.ordinarySpeaksAt) {
                     const bool csSound =
                         call.loket && (*call.loket == "CS" || (quick && *call.loket == "QCS"));
                     board.repaint();
@@ -245,11 +349,15 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
                                     call.ke, quick, letter);
                     Exec_SQL("Update t_antri Set ket='2' Where no_antri=? AND tgl='" + day + "' AND loket<=>?",
                              {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                    if (d.rebuild)
+                        d.rebuild(board, today);
                     storeDailyCount(call, isoDay);
                     board.setText("angka_cok", "0");
                 }
             }
         }
+        if (d.rebuild)
+            d.rebuild(board, today);
         board.setTimer1Enabled(true);
     } catch (const platform::db::AppError& e) {
         if (e.number() == platform::db::kErrDamagedTable)

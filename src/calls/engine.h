@@ -1,25 +1,48 @@
-// The once-a-second call poll: show a called ticket, speak it on the next
-// tick, mark it announced and store the day's count. One engine for every
-// board, driven by a per-board descriptor.
+// The once-a-second call poll: show a called ticket, speak it, mark it
+// announced and store the day's count. One engine for every board, driven by
+// a per-board descriptor: what differs between the boards is data in it.
 #pragma once
 
 #include "calls/callboard.h"
+#include "calls/waiting.h"
+
+#include <QDate>
 
 #include <string>
 #include <vector>
 
 namespace calls {
 
-// How a board shows a call.
+// How a board shows the call it handles (LblAntri is always written).
 enum class Panels {
     Rate,         // 'CS' to the CS box, everything else to the Teller box
     ThreeCsBoxes, // as Rate, but a CS call goes to CS box 1, 2 or 3 by its counter
     QuickService, // a box per category, with category letters spoken and shown
+    RecentList,   // element 0 of the recent-calls list CS/CS1: "<loket> - <ke>" and the number
+    CalledOnly,   // nothing besides LblAntri: the panels follow the announced rows
+    NameLine,     // as Rate, with the box's name line (nama) and its picture shown over the other's
 };
 
 struct CallDescriptor {
     const char* form;
-    Panels panels;
+    Panels panels = Panels::Rate;
+    // Step 0, before anything else: the waiting counts and their text order.
+    WaitingOrder waiting = WaitingOrder::None;
+    // Step 1: rows without a counter go back to waiting.
+    bool reset = true;
+    // The ordinary poll takes only rows whose counter is at or above '0' (as
+    // text): a called row without a counter is never taken.
+    bool ordinaryNeedsCounter = false;
+    // A call is spoken when the pacing counter, raised at the start of the
+    // tick, is at least this: 1 speaks on the tick that finds the call, 2 on
+    // the next one.
+    int forwardedSpeaksAt = 2;
+    int ordinarySpeaksAt = 2;
+    // Run after every close of an ordinary call (before its count), after the
+    // close of a forwarded call when rebuildAfterForwarded, and at the end of
+    // every tick that did not fail.
+    BoardStep rebuild = nullptr;
+    bool rebuildAfterForwarded = true;
 };
 
 // The descriptor of a board form, or nullptr when the form has no such engine.
@@ -47,5 +70,8 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
 // The full path of a sound file in the program folder's Sound/, found
 // ignoring letter case; "" when missing or when the name would leave Sound/.
 std::string soundPath(const std::string& name);
+
+// Today in the forms the queue table is compared with.
+std::string queueDay(const QDate& day); // "yyyy/MM/dd"
 
 } // namespace calls

@@ -8,6 +8,7 @@
 #include "boards/shell/queue_startup.h"
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
+#include "boards/shell/video_startup.h"
 #include "panels/clock.h"
 #include "panels/video.h"
 #include "startup/boardscreens.h"
@@ -32,6 +33,7 @@ void attachAll(Forms& forms)
 {
     attachRateStartups(forms);
     attachQueueStartups(forms);
+    attachVideoStartups(forms);
     attachCallEngine(forms);
     attachKeypad(forms);
     attachRepairScreen(forms);

@@ -1,0 +1,124 @@
+// Shared by the call-engine tests: real board forms on the private server, a
+// program folder with the announcement set, a sound player that records what
+// would be spoken, and a clock that stands still on 2026-12-17.
+#pragma once
+
+#include "boards/forms.h"
+#include "boards/shell/callengine.h"
+#include "calls/engine.h"
+#include "platform/media/soundplayer.h"
+#include "platform/os/clock.h"
+#include "startup/config.h"
+#include "startup/module1.h"
+#include "support/app.h"
+#include "support/boards.h"
+#include "support/doubles.h"
+#include "support/mariadb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace callstest {
+
+namespace fs = std::filesystem;
+
+class RecordingPlayer final : public platform::media::SoundPlayer {
+public:
+    void playSync(const std::string& path) override
+    {
+        played.push_back(path.empty() ? "(tone)" : fs::path(path).filename().string());
+        if (onPlay)
+            onPlay(played.size());
+    }
+    std::vector<std::string> played;
+    std::function<void(std::size_t)> onPlay;
+};
+
+const char* const kToday = "2026-12-17";
+
+struct CallFixture : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        support::application();
+        boards::attachCallEngine(boards::forms());
+    }
+    void SetUp() override
+    {
+        support::freshDatabase();
+        startup::config().programFolder = folder.string();
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Sound");
+        for (std::string name : {"lanjut", "Nomor Antrian", "Teller", "CustomerService", "a", "b", "c", "d", "A",
+                                 "B", "C", "D", "E", "10"})
+            std::ofstream(folder / "Sound" / (name + ".wav"));
+        for (int d = 0; d <= 9; ++d)
+            std::ofstream(folder / "Sound" / (std::to_string(d) + ".wav"));
+        // A counter value of "x/" would name this folder's file outside Sound/.
+        fs::create_directories(folder / "Sound" / "x");
+        std::ofstream(folder / "Sound" / "x" / ".wav");
+        support::adminExec(std::string("INSERT INTO antrian_orq.t_history VALUES ('") + kToday + "', 0, 0, 0, 0)");
+    }
+    void TearDown() override
+    {
+        support::unloadAllForms();
+        startup::resetRunState();
+        fs::remove_all(folder);
+    }
+
+    boards::BoardForm& board(const std::string& name) { return support::loadHeld(name); }
+    void tick(boards::BoardForm& f) { f.raise("Timer1_Timer"); }
+    std::string label(boards::BoardForm& f, const std::string& name) { return f.text(name).toStdString(); }
+
+    // A row as a counter program leaves it: called ('1') or forwarded.
+    void call(const char* loket, const char* no, const char* ke, bool forwarded = false, const char* day = kToday)
+    {
+        support::adminExec(std::string("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
+                                       "VALUES ('") +
+                           day + "', " + no + ", " + loket + ", 'Nasabah', '" + (forwarded ? "0" : "1") + "', '" +
+                           (forwarded ? "1" : "2") + "', " + ke + ")");
+    }
+    std::string states(const std::string& where = "1=1")
+    {
+        auto rs = support::adminQuery("SELECT CONCAT_WS('/', IFNULL(no_antri,'NULL'), IFNULL(loket,'NULL'), ket, ket_cs) FROM "
+                                      "antrian_orq.t_antri WHERE " + where + " ORDER BY no_antri, loket");
+        std::string out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out += (out.empty() ? "" : " ") + rs.text(std::size_t{0});
+        return out;
+    }
+    std::string counts()
+    {
+        return support::adminQuery("SELECT CONCAT(cs_on, '/', teller_on) FROM antrian_orq.t_history").text(std::size_t{0});
+    }
+
+    // Makes t_antri a MyISAM table whose index file lost its index blocks:
+    // the next read through an index fails as a damaged table.
+    void damageQueueTable()
+    {
+        support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
+        // Enough history that the polls read through the index.
+        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) SELECT "
+                           "'2026-01-01' - INTERVAL (seq % 300) DAY, seq, 'Teller', '2', '2', '1' FROM "
+                           "antrian_orq.seq_1_to_5000");
+        support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
+        support::adminExec("FLUSH TABLES");
+        const auto index = fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI";
+        ASSERT_GT(fs::file_size(index), 1024u);
+        fs::resize_file(index, 1024);
+    }
+
+    support::Doubles doubles;
+    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
+    std::shared_ptr<platform::os::FixedClock> clock =
+        std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
+    fs::path folder = fs::temp_directory_path() / ("display-calls-" + std::to_string(getpid()));
+};
+
+} // namespace callstest
