@@ -3,6 +3,7 @@
 #include "calls/engine.h"
 #include "startup/module1.h"
 
+#include <optional>
 #include <vector>
 
 namespace calls {
@@ -61,17 +62,36 @@ void write(CallBoard& board, const std::string& label, int index, const std::str
 
 void MunculAntrianNyaGrid(CallBoard& board, const QDate& today)
 {
+    // The seventeen reads go to the server as one statement: each read is a
+    // part of its own, with its own order and limit, tagged with its place.
+    // The targets are then written in the reads' order, so every label ends
+    // as the seventeen reads one after the other would leave it: one round
+    // trip instead of seventeen, once or twice every second. A row without a
+    // number is left out, as the polls leave it out.
+    const auto& all = reads();
     const std::string day = queueDay(today);
+    std::string sql;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        sql += std::string(i ? " UNION ALL " : "") + "(Select " + std::to_string(i) +
+               " as nr, no_antri, ke From t_antri Where " + all[i].condition + " AND ket='2' AND tgl='" + day +
+               "' AND no_antri IS NOT NULL order by lm desc Limit 1)";
     auto& rs = startup::Rs3;
-    for (const Read& r : reads()) {
-        // Only the latest row is read, so only it is fetched. A row without a
-        // number is left out, as the polls leave it out.
-        startup::Open_Rs3("Select no_antri, loket, nama, ke From t_antri Where " + r.condition +
-                          " AND ket='2' AND tgl='" + day + "' AND no_antri IS NOT NULL order by lm desc Limit 1");
-        if (rs.eof())
+    startup::Open_Rs3(sql);
+    struct Latest {
+        std::string number, counter;
+    };
+    std::vector<std::optional<Latest>> latest(all.size());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const auto nr = static_cast<std::size_t>(leadingNumber(rs.text("nr")));
+        if (nr < latest.size())
+            latest[nr] = Latest{format000(rs.text("no_antri")), rs.text("ke")};
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!latest[i])
             continue;
-        write(board, r.captionLabel, r.captionIndex, r.captionTakesCounter ? r.caption + rs.text("ke") : r.caption);
-        write(board, r.numberLabel, r.numberIndex, format000(rs.text("no_antri")));
+        const Read& r = all[i];
+        write(board, r.captionLabel, r.captionIndex, r.captionTakesCounter ? r.caption + latest[i]->counter : r.caption);
+        write(board, r.numberLabel, r.numberIndex, latest[i]->number);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "calls/countergrid.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,6 +140,78 @@ TEST_F(QueueCallTest, PanelsAndGridFollowTheAnnouncedRowsOfToday)
             EXPECT_EQ(shown(f), c.shown);
             boards::forms().unload(form);
         }
+}
+
+// The rebuild answers the seventeen reads with one statement: on days of
+// mixed rows its labels end exactly as the seventeen reads, run one after the
+// other in their order as the counter programs' protocol states them, leave
+// them.
+TEST_F(QueueCallTest, OneStatementLeavesEveryLabelAsTheSeventeenReadsWould)
+{
+    const char* const conditions[17] = {
+        "Where loket='Teller' AND ket='2' AND tgl='",          "Where loket='CS' AND ket='2' AND tgl='",
+        "Where loket='Teller' AND ke='1' AND ket='2' AND tgl='", "Where loket='Teller' AND ke='2' AND ket='2' AND tgl='",
+        "Where loket='Teller' AND ke='3' AND ket='2' AND tgl='", "Where loket='Teller' AND ke='4' AND ket='2' AND tgl='",
+        "Where loket='Teller' AND ke='5' AND ket='2' AND tgl='", "Where loket='CS' AND ke='A' AND ket='2' AND tgl='",
+        "Where loket='CS' AND ke='B' AND ket='2' AND tgl='",     "Where loket='CS' AND ke='C' AND ket='2' AND tgl='",
+        "Where loket='CS' AND ke='D' AND ket='2' AND tgl='",     "Where loket='CS' AND ke='E' AND ket='2' AND tgl='",
+        "Where loket='CS' AND ke='1' AND ket='2' AND tgl='",     "Where loket='CS' AND ke='2' AND ket='2' AND tgl='",
+        "Where loket='CS' AND ke='3' AND ket='2' AND tgl='",     "Where loket='CS' AND ke='4' AND ket='2' AND tgl='",
+        "Where loket='CS' AND ke='5' AND ket='2' AND tgl='",
+    };
+    const char* const lokets[] = {"'Teller'", "'CS'", "'QTeller'", "'QCS'", "'cs'"};
+    const char* const counters[] = {"'1'", "'2'", "'3'", "'4'", "'5'", "'6'", "'A'", "'B'", "'C'",
+                                    "'D'", "'E'", "'b'", "NULL", "' 1'", "'1 '"};
+    const char* const states[] = {"'2'", "'2'", "'2'", "'1'", "'0'"};
+    std::srand(20261217);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        clearQueue();
+        std::string values;
+        for (int i = 0; i < 6 + round * 4; ++i) {
+            // Distinct lm values: among equal ones the server's order decides.
+            values += std::string(values.empty() ? "" : ", ") + "('" + (std::rand() % 5 ? kToday : "2026-12-16") +
+                      "', " + std::to_string(std::rand() % 900 + 1) + ", " + lokets[std::rand() % 5] +
+                      ", 'Nasabah', " + states[std::rand() % 5] + ", '2', " + counters[std::rand() % 15] + ", " +
+                      std::to_string(i * 7 % 101) + ")";
+        }
+        insert(values);
+        auto& f = board("FDisplayAjaNew");
+        rebuild(f);
+        const std::string shownByTheBoard = shown(f);
+        boards::forms().unload("FDisplayAjaNew");
+
+        // The seventeen reads one after the other, on the same design texts.
+        auto& g = board("FDisplayAjaNew");
+        const std::pair<const char*, int> captions[17] = {{"LblT1", -1}, {"LblC1", -1}, {"CS", 0}, {"CS", 1},
+                                                          {"CS", 2},     {"CS", 3},     {"CS", 4}, {"CS", 5},
+                                                          {"CS", 6},     {"CS", 7},     {"CS", 8}, {"CS", 9},
+                                                          {"CS", 5},     {"CS", 6},     {"CS", 7}, {"CS", 8},
+                                                          {"CS", 9}};
+        const char* const cellCaptions[17] = {nullptr, nullptr, "Teller 1", "Teller 2", "Teller 3", "Teller 4",
+                                              "Teller 5", "CS A", "CS B", "CS C", "CS D", "CS E",
+                                              "CS 1", "CS 2", "CS 3", "CS 4", "CS 5"};
+        for (int i = 0; i < 17; ++i) {
+            auto rs = support::adminQuery(std::string("Select no_antri, loket, nama, ke From antrian_orq.t_antri ") +
+                                          conditions[i] + "2026/12/17' order by lm desc");
+            if (rs.eof())
+                continue;
+            const auto& [caption, index] = captions[i];
+            const std::string number = calls::format000(rs.text("no_antri"));
+            if (i == 0)
+                g.setText(caption, QString::fromStdString("Teller - " + rs.text("ke")));
+            else if (i == 1)
+                g.setText(caption, QString::fromStdString("CS - " + rs.text("ke")));
+            else
+                g.setText(caption, index, cellCaptions[i]);
+            if (i < 2)
+                g.setText(i == 0 ? "LblTeller1" : "LblCS1", QString::fromStdString(number));
+            else
+                g.setText("CS1", index, QString::fromStdString(number));
+        }
+        EXPECT_EQ(shownByTheBoard, shown(g));
+        boards::forms().unload("FDisplayAjaNew");
+    }
 }
 
 TEST_F(QueueCallTest, NothingIsEverCleared)

@@ -5,6 +5,7 @@
 
 #include "boards/boardform.h"
 #include "boards/shell/queue_startup.h"
+#include "support/damage.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -284,19 +285,8 @@ TEST_F(QueueStartupTest, NameLineLogo)
 
 TEST_F(QueueStartupTest, ADamagedQueueTableEntersRepairModeWithTheBoardsRepairTimer)
 {
-    support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
-    // Enough rows of other days that the server reads today's through the
-    // date index, which is what the damage breaks.
-    std::string rows;
-    for (int i = 1; i <= 300; ++i)
-        rows += std::string(rows.empty() ? "" : ",") + "(DATE_SUB('" + kTodaySql + "', INTERVAL " + std::to_string(i) +
-                " DAY), " + std::to_string(i) + ", 'Teller', '2', '2', '1')";
-    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) VALUES " + rows);
     announced("Teller", 5, "1");
-    support::adminExec("FLUSH TABLES");
-    const auto index = fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI";
-    ASSERT_GT(fs::file_size(index), 1024u);
-    fs::resize_file(index, 1024);
+    support::damageQueueTable();
 
     const std::pair<const char*, const char*> boards[] = {{"FDisplayAjaNew", "Timer5"},
                                                           {"FDisplayAjaNew_1920_1080", "Timer5"},
