@@ -101,6 +101,12 @@ TEST_F(QueueCallTest, PanelsAndGridFollowTheAnnouncedRowsOfToday)
          {{"CS", 802, "'B'", "1"}, {"CS", 805, "'2'", "2"}, {"CS", 809, "'B'", "3"}},
          "Teller - 1 000 | CS - B 809 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
          "CS - A/-, CS 2/805, CS - C/-, CS - D/-, CS - E/-"},
+        {"every numbered CS counter keeps the cell it shares with a lettered one",
+         {{"CS", 811, "'1'", "1"}, {"CS", 812, "'2'", "2"}, {"CS", 813, "'3'", "3"}, {"CS", 814, "'4'", "4"},
+          {"CS", 815, "'5'", "5"}, {"CS", 801, "'A'", "6"}, {"CS", 802, "'B'", "7"}, {"CS", 803, "'C'", "8"},
+          {"CS", 804, "'D'", "9"}, {"CS", 805, "'E'", "10"}},
+         "Teller - 1 000 | CS - E 805 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
+         "CS 1/811, CS 2/812, CS 3/813, CS 4/814, CS 5/815"},
         {"a forwarded call at teller counter 2 is the latest CS call",
          {{"Teller", 11, "'2'", "1"}, {"CS", 803, "'2'", "2"}},
          "Teller - 2 011 | CS - 2 803 | Teller - 1/-, Teller 2/011, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
@@ -482,6 +488,8 @@ TEST_F(QueueCallTest, ADamagedQueueTableStartsTheBoardsRepairScreen)
         EXPECT_TRUE(f.isControlVisible("PicError"));
         EXPECT_FALSE(f.timerEnabled("Timer1"));
         EXPECT_TRUE(f.timerEnabled(repairTimer));
+        // Nothing of the poll ran: no call shown, the pacing counter not raised.
         EXPECT_EQ(label(f, "LblAntri"), "000");
+        EXPECT_EQ(label(f, "angka_cok"), "0");
     }
 }
