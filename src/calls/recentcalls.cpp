@@ -1,6 +1,7 @@
 #include "calls/recentcalls.h"
 
 #include "calls/engine.h"
+#include "platform/db/db.h"
 #include "startup/module1.h"
 
 #include <string>
@@ -12,6 +13,9 @@ namespace {
 
 constexpr int kRows = 4;
 
+// A number of the list; a row without one shows the label's design text.
+std::string listNumber(const platform::db::Value& number) { return number ? format000(*number) : "-"; }
+
 } // namespace
 
 void MunculAntrianNya(CallBoard& board, const QDate& today)
@@ -21,27 +25,28 @@ void MunculAntrianNya(CallBoard& board, const QDate& today)
     // stands whatever the server's sql_mode (ONLY_FULL_GROUP_BY included).
     startup::Open_Rs3("Select nama, max(lm) as lm From t_antri Where ket='2' AND tgl='" + day +
                       "' group by nama order by lm desc limit " + std::to_string(kRows));
-    // Rs3 is read to its end before the lookups reopen Rs2.
-    std::vector<std::string> counters;
+    std::vector<platform::db::Value> counters;
     for (auto& rs = startup::Rs3; !rs.eof(); rs.moveNext())
         counters.push_back(rs.text("nama")); // a NULL name is looked up as an empty one
-
-    int row = 0;
-    for (const std::string& nama : counters) {
-        startup::Open_Rs2("Select no_antri, loket, nama, ke From t_antri Where ket='2' AND nama=? AND tgl='" + day +
-                              "' order by lm desc limit 1",
-                          {nama});
-        if (!startup::Rs2.eof()) {
-            const std::string name = startup::Rs2.text("nama");
-            const bool cs = !name.empty() && name[0] == 'C';
-            board.setText("CS", row, (cs ? "CS - " : "Teller - ") + startup::Rs2.text("ke"));
-            board.setText("CS1", row, format000(startup::Rs2.text("no_antri")));
-        }
-        ++row;
-    }
-    if (row == 0)
+    if (counters.empty())
         return;
-    for (; row < kRows; ++row) {
+
+    // The latest call of each counter, all looked up in one statement: one
+    // SELECT per counter, tagged with its row of the list.
+    std::string lookups;
+    for (std::size_t i = 0; i < counters.size(); ++i)
+        lookups += std::string(i ? " UNION ALL " : "") + "(Select " + std::to_string(i) +
+                   " as i, no_antri, nama, ke From t_antri Where ket='2' AND nama=? AND tgl='" + day +
+                   "' order by lm desc limit 1)";
+    startup::Open_Rs2(lookups, counters);
+    for (auto& rs = startup::Rs2; !rs.eof(); rs.moveNext()) {
+        const int row = static_cast<int>(leadingNumber(rs.text("i")));
+        const std::string name = rs.text("nama");
+        const bool cs = !name.empty() && name[0] == 'C';
+        board.setText("CS", row, (cs ? "CS - " : "Teller - ") + rs.text("ke"));
+        board.setText("CS1", row, listNumber(rs.field("no_antri")));
+    }
+    for (int row = static_cast<int>(counters.size()); row < kRows; ++row) {
         board.setText("CS", row, "-");
         board.setText("CS1", row, "-");
     }
@@ -56,10 +61,11 @@ void MunculAntrianNyaOlder(CallBoard& board, const QDate& today)
                       queueDay(today) + "' group by nama order by lm2 desc limit " + std::to_string(kRows));
     int row = 0;
     for (auto& rs = startup::Rs2; !rs.eof() && row < kRows; rs.moveNext(), ++row) {
-        const std::string number = format000(rs.text("no_antri"));
-        board.setText("LblAntri", number);
+        const platform::db::Value& number = rs.field("no_antri");
+        // A group without any number keeps LblAntri's design text.
+        board.setText("LblAntri", number ? format000(*number) : "000");
         board.setText("CS", row, rs.text("loket") + " - " + rs.text("ke"));
-        board.setText("CS1", row, number);
+        board.setText("CS1", row, listNumber(number));
     }
 }
 

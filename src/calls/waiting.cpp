@@ -7,16 +7,6 @@ namespace calls {
 
 namespace {
 
-// The count of today's waiting tickets of one category, on Rs2.
-long long waitingOf(const std::string& loket, const std::string& day)
-{
-    startup::Open_Rs2("Select count(no_antri) as WaitingNya From t_antri Where ket='0' AND tgl='" + day +
-                      "' AND loket='" + loket + "'");
-    return startup::Rs2.eof() ? 0 : leadingNumber(startup::Rs2.text("WaitingNya"));
-}
-
-} // namespace
-
 std::string waitingLine(WaitingOrder order, long long cs, long long teller)
 {
     const std::string c = std::to_string(cs);
@@ -26,13 +16,19 @@ std::string waitingLine(WaitingOrder order, long long cs, long long teller)
     return "Antrian Menunggu (CS : " + c + ", Teller : " + t + ")";
 }
 
+} // namespace
+
 void WaitingList(CallBoard& board, WaitingOrder order, const QDate& today)
 {
     if (order == WaitingOrder::None)
         return;
-    const std::string day = queueDay(today);
-    const long long cs = waitingOf("CS", day);
-    const long long teller = waitingOf("Teller", day);
+    // Both counts in one statement, each as its own count would give it.
+    startup::Open_Rs2("Select count(if(loket='CS', no_antri, NULL)) as CsNya, "
+                      "count(if(loket='Teller', no_antri, NULL)) as TellerNya From t_antri Where ket='0' AND tgl='" +
+                      queueDay(today) + "' AND loket IN ('CS', 'Teller')");
+    const auto& rs = startup::Rs2;
+    const long long cs = rs.eof() ? 0 : leadingNumber(rs.text("CsNya"));
+    const long long teller = rs.eof() ? 0 : leadingNumber(rs.text("TellerNya"));
     board.setText("LblWaiting", waitingLine(order, cs, teller));
 }
 

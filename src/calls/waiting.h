@@ -14,12 +14,9 @@ enum class WaitingOrder {
 };
 
 // WaitingList: counts today's waiting ('0') tickets of 'CS' and of 'Teller'
-// (two counts on Rs2) and writes LblWaiting in the board's order. A failing
-// count ends it before the label is written and goes to the caller; None
-// counts nothing.
+// (both counts in one statement, on Rs2) and writes LblWaiting in the
+// board's order. A failing count ends it before the label is written and
+// goes to the caller; None counts nothing.
 void WaitingList(CallBoard& board, WaitingOrder order, const QDate& today);
-
-// The line for two counts.
-std::string waitingLine(WaitingOrder order, long long cs, long long teller);
 
 } // namespace calls

@@ -12,6 +12,7 @@
 #include "startup/module1.h"
 #include "support/app.h"
 #include "support/boards.h"
+#include "support/damage.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 
@@ -96,20 +97,13 @@ struct CallFixture : ::testing::Test {
         return support::adminQuery("SELECT CONCAT(cs_on, '/', teller_on) FROM antrian_orq.t_history").text(std::size_t{0});
     }
 
-    // Makes t_antri a MyISAM table whose index file lost its index blocks:
-    // the next read through an index fails as a damaged table.
-    void damageQueueTable()
+    void damageQueueTable() { support::damageQueueTable(); }
+    // The repair notice shows, the poll stops, the repair timer runs.
+    static void expectRepairMode(boards::BoardForm& f)
     {
-        support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
-        // Enough history that the polls read through the index.
-        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) SELECT "
-                           "'2026-01-01' - INTERVAL (seq % 300) DAY, seq, 'Teller', '2', '2', '1' FROM "
-                           "antrian_orq.seq_1_to_5000");
-        support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
-        support::adminExec("FLUSH TABLES");
-        const auto index = fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI";
-        ASSERT_GT(fs::file_size(index), 1024u);
-        fs::resize_file(index, 1024);
+        EXPECT_TRUE(f.isControlVisible("PicError"));
+        EXPECT_FALSE(f.timerEnabled("Timer1"));
+        EXPECT_TRUE(f.timerEnabled("Timer5"));
     }
 
     support::Doubles doubles;

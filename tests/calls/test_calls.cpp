@@ -255,7 +255,5 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
     damageQueueTable();
     f.setTimerEnabled("Timer1", true);
     tick(f);
-    EXPECT_TRUE(f.isControlVisible("PicError"));
-    EXPECT_FALSE(f.timerEnabled("Timer1"));
-    EXPECT_TRUE(f.timerEnabled("Timer5"));
+    expectRepairMode(f);
 }

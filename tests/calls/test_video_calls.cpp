@@ -51,10 +51,10 @@ std::vector<std::string> say(const std::string& words)
 }
 
 struct Tick {
-    std::string spoken;  // the announcement's words (say), "" for a silent tick
-    std::string during;  // labels while the first file plays
-    std::string after;   // labels when the tick has ended
-    std::string then;    // what a counter program does after this tick (SQL)
+    std::string spoken{}; // the announcement's words (say), "" for a silent tick
+    std::string during{}; // labels while the first file plays
+    std::string after{};  // labels when the tick has ended
+    std::string then{};   // what a counter program does after this tick (SQL)
 };
 
 struct Scenario {
@@ -302,6 +302,8 @@ TEST_F(VideoCallTest, TheRecentCallsListFollowsTheAnnouncedRowsOfToday)
          "('2026-12-17', 6, 'Teller', NULL, '2', '2', '2', 90), ('2026-12-17', 5, 'Teller', 'Teller 1', '2', '2', '1', "
          "10)",
          "CS(0)=-; CS1(0)=-; CS(1)=Teller - 1; CS1(1)=005; CS(2)=-; CS1(2)=-"},
+        {"a row without a number shows the design text",
+         "('2026-12-17', NULL, 'Teller', 'Teller 6', '2', '2', '6', 95)", "CS(0)=Teller - 6; CS1(0)=-; CS(1)=-"},
         {"rows without a name find the rows with an empty one",
          "('2026-12-17', 6, 'Teller', NULL, '2', '2', '2', 90), ('2026-12-17', 8, 'Teller', '', '2', '2', '4', 10)",
          "CS(0)=Teller - 4; CS1(0)=008; CS(1)=Teller - 4; CS1(1)=008; CS(2)=-"},
@@ -340,6 +342,11 @@ TEST_F(VideoCallTest, TheOlderListTakesTheGreatestNumberOfEachCounterOfToday)
     expectLabels(f, "CS(0)=CS - A; CS1(0)=042; CS(1)=Teller - 3; CS1(1)=009; CS(2)=QCS - B; CS1(2)=006; "
                     "CS(3)=Teller - 9; CS1(3)=-; LblAntri=006",
                  "after the tick");
+    // A counter whose rows have no number: its row and LblAntri show their
+    // design texts.
+    insert("('2026-12-17', NULL, 'Teller', 'Teller 7', '2', '2', '7', 1)");
+    tick(f);
+    expectLabels(f, "CS(3)=Teller - 7; CS1(3)=-; LblAntri=000", "with a row without a number");
     // Five counters: the four newest.
     insert("('2026-12-17', 7, 'Teller', 'Teller 4', '2', '2', '4', 30), "
            "('2026-12-17', 8, 'Teller', 'Teller 5', '2', '2', '5', 1)");
@@ -419,9 +426,7 @@ TEST_F(VideoCallTest, ADamagedTableInTheWaitingCountsStartsTheRepairScreen)
     damageQueueTable();
     f.setTimerEnabled("Timer1", true);
     tick(f);
-    EXPECT_TRUE(f.isControlVisible("PicError"));
-    EXPECT_FALSE(f.timerEnabled("Timer1"));
-    EXPECT_TRUE(f.timerEnabled("Timer5"));
+    expectRepairMode(f);
     EXPECT_EQ(label(f, "angka_cok"), "0");
     EXPECT_EQ(label(f, "LblWaiting"), "Antrian Menunggu (CS : 0, Teller : 0)");
 }

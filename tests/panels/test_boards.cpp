@@ -4,6 +4,7 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
+#include "support/damage.h"
 #include "panels/ratepanels.h"
 #include "services/identitas.h"
 
@@ -222,19 +223,8 @@ TEST_F(StartupTest, TheLogoFileIsLoadedAndAnUnreadableOneEndsOnlyFResolusi1024)
 
 TEST_F(StartupTest, ADamagedTableEntersRepairMode)
 {
-    support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
-    // Enough rows of other days that the server reads today's through the
-    // date index, which is what the damage breaks.
-    std::string rows;
-    for (int i = 1; i <= 300; ++i)
-        rows += std::string(rows.empty() ? "" : ",") + "(DATE_SUB('" + kTodaySql + "', INTERVAL " + std::to_string(i) +
-                " DAY), " + std::to_string(i) + ", 'Teller', '2', '2', '1')";
-    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) VALUES " + rows);
     announced("Teller", 5, "1");
-    support::adminExec("FLUSH TABLES");
-    const auto index = fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI";
-    ASSERT_GT(fs::file_size(index), 1024u);
-    fs::resize_file(index, 1024);
+    support::damageQueueTable();
 
     auto& f = board("TestDesign");
     EXPECT_TRUE(f.isControlVisible("PicError"));

@@ -4,6 +4,7 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
+#include "support/damage.h"
 #include "boards/mediaplayer.h"
 #include "boards/shell/video_startup.h"
 
@@ -70,6 +71,11 @@ std::string listOf(const boards::BoardForm& f)
 
 TEST_F(VideoStartupTest, EachVideoBoardStandsAtItsPlaceWithIdentityListAndVideo)
 {
+    // The video boards read no logo: unreadable logo files change nothing.
+    for (const char* logo : {"image/logo.png", "Image/Copy of logo.png"}) {
+        fs::create_directories((folder / logo).parent_path());
+        std::ofstream(folder / logo) << "not a picture";
+    }
     for (const Board& b : kBoards) {
         SCOPED_TRACE(b.form);
         auto& f = board(b.form);
@@ -83,8 +89,9 @@ TEST_F(VideoStartupTest, EachVideoBoardStandsAtItsPlaceWithIdentityListAndVideo)
         EXPECT_TRUE(f.timerEnabled("Timer1"));
         EXPECT_FALSE(f.isControlVisible("PicError"));
         // The waiting counts wait for the first tick.
-        if (f.hasControl("LblWaiting"))
+        if (f.hasControl("LblWaiting")) {
             EXPECT_EQ(label(f, "LblWaiting"), "Antrian Menunggu (CS : 0, Teller : 0)");
+        }
         boards::forms().unload(b.form);
     }
     // The running-text slots exist after any of them.
@@ -111,15 +118,7 @@ TEST_F(VideoStartupTest, AFailingListEndsTheStartUpThereAndTheOlderBoardLosesIts
 
 TEST_F(VideoStartupTest, ADamagedQueueTableEntersRepairModeAndTheVideoStaysUndone)
 {
-    support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
-    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) SELECT "
-                       "'2026-01-01' - INTERVAL (seq % 300) DAY, seq, 'Teller', '2', '2', '1' FROM "
-                       "antrian_orq.seq_1_to_5000");
-    support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
-    support::adminExec("FLUSH TABLES");
-    const auto index = fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI";
-    ASSERT_GT(fs::file_size(index), 1024u);
-    fs::resize_file(index, 1024);
+    support::damageQueueTable();
 
     auto& f = board("TestDesignNoKursNew");
     EXPECT_TRUE(f.isControlVisible("PicError"));
