@@ -1,5 +1,6 @@
 #include "calls/engine.h"
 
+#include "calls/countergrid.h"
 #include "calls/recentcalls.h"
 
 #include "database/shared.h"
@@ -56,6 +57,22 @@ const CallDescriptor kDescriptors[] = {
      .reset = false,
      .rebuild = MunculAntrianNyaOlder,
      .rebuildAfterForwarded = false},
+    // The counter-grid boards: the tick shows the call only in LblAntri; the
+    // panels and the grid follow the announced rows after each close and at
+    // the end of every tick, and the waiting line names the Teller count first.
+    {.form = "FDisplayAjaNew",
+     .panels = Panels::CalledOnly,
+     .waiting = WaitingOrder::TellerFirst,
+     .ordinaryNeedsCounter = true,
+     .rebuild = MunculAntrianNyaGrid},
+    {.form = "FDisplayAjaNew_1920_1080",
+     .panels = Panels::CalledOnly,
+     .waiting = WaitingOrder::TellerFirst,
+     .ordinaryNeedsCounter = true,
+     .rebuild = MunculAntrianNyaGrid},
+    // The 1024x768 boards: each box with its name line and picture.
+    {.form = "FAntrianRes1024_768", .panels = Panels::NameLine},
+    {.form = "FDisplay2", .panels = Panels::NameLine},
 };
 
 struct QuickCategory {
@@ -100,6 +117,18 @@ std::string showQuickPanel(CallBoard& board, const Call& call)
     return {};
 }
 
+// The Teller or the CS box of a name-line board: counter, name line and
+// number, and the box's picture shown over the other's. A call without a name
+// shows an empty name line.
+void showNameLineBox(CallBoard& board, bool cs, const Call& call)
+{
+    board.setText(cs ? "LblC1" : "LblT1", (cs ? "CS - " : "Teller - ") + call.ke);
+    board.setText(cs ? "LblC1x" : "LblT1x", call.nama.value_or(std::string()));
+    board.setText(cs ? "LblCS1" : "LblTeller1", call.number);
+    board.setVisible("GmbrT", !cs);
+    board.setVisible("GmbrC", cs);
+}
+
 // Shows a forwarded call (a CS ticket at a teller counter); returns the
 // letter to speak.
 std::string showForwarded(CallBoard& board, Panels panels, const Call& call)
@@ -110,6 +139,9 @@ std::string showForwarded(CallBoard& board, Panels panels, const Call& call)
         board.setText("CS1", 0, call.number);
         return {};
     case Panels::CalledOnly:
+        return {};
+    case Panels::NameLine:
+        showNameLineBox(board, false, call);
         return {};
     case Panels::Rate:
     case Panels::ThreeCsBoxes:
@@ -132,6 +164,9 @@ std::string showOrdinary(CallBoard& board, Panels panels, const Call& call)
         board.setText("CS1", 0, call.number);
         return {};
     case Panels::CalledOnly:
+        return {};
+    case Panels::NameLine:
+        showNameLineBox(board, call.loket && *call.loket == "CS", call);
         return {};
     case Panels::Rate:
     case Panels::ThreeCsBoxes:

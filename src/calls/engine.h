@@ -20,6 +20,7 @@ enum class Panels {
     QuickService, // a box per category, with category letters spoken and shown
     RecentList,   // element 0 of the recent-calls list CS/CS1: "<loket> - <ke>" and the number
     CalledOnly,   // nothing besides LblAntri: the panels follow the announced rows
+    NameLine,     // as Rate, with the box's name line (nama) and its picture shown over the other's
 };
 
 struct CallDescriptor {

@@ -123,6 +123,10 @@ void Buat_Index_Antrian()
     try {
         Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_tgl ON t_antri (tgl)");
         Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_ke_ket ON t_antri (ke, ket)");
+        // The reads of one day's rows by state, category and counter, latest
+        // first: the counter grid's seventeen reads find their row at once,
+        // whatever years of history hold for that counter.
+        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_state ON t_antri (tgl, ket, loket, ke, lm)");
     } catch (const std::exception& e) {
         std::cerr << "Display: the queue indexes could not be made now (tried again at the next start): " << e.what()
                   << '\n';

@@ -4,6 +4,7 @@
 #include "boards/shell/callengine.h"
 #include "boards/shell/exits.h"
 #include "boards/shell/keypad.h"
+#include "boards/shell/queue_startup.h"
 #include "boards/shell/rate_startup.h"
 #include "boards/shell/repair.h"
 #include "boards/shell/unshown_forms.h"
@@ -32,6 +33,7 @@ private:
 void attachAll(Forms& forms)
 {
     attachRateStartups(forms);
+    attachQueueStartups(forms);
     attachVideoStartups(forms);
     attachCallEngine(forms);
     attachKeypad(forms);

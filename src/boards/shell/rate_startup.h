@@ -3,16 +3,14 @@
 // and the three-CS board.
 #pragma once
 
+#include "boards/shell/boxes_and_logo.h"
+
 #include <string>
 
 namespace boards {
 
 class BoardForm;
 class Forms;
-
-// The logo file of a board, ignoring the letter case of the folder and the
-// file name; "" when there is none.
-std::string findLogoFile(const std::string& programFolder, const std::string& form);
 
 // Form_Load of one of the six boards, run on a loaded form.
 void rateBoardFormLoad(Forms& forms, BoardForm& form);

@@ -1,0 +1,121 @@
+#include "boards/shell/boxes_and_logo.h"
+
+#include "boards/boardform.h"
+#include "calls/engine.h"
+#include "database/shared.h"
+#include "platform/os/clock.h"
+#include "startup/config.h"
+
+#include <QPixmap>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace boards {
+
+namespace {
+
+// Where each board that shows a logo file finds it in the program folder.
+struct LogoFile {
+    const char* form;
+    const char* folder;
+    const char* file;
+};
+
+const LogoFile kLogoFiles[] = {
+    {"TestDesign", "Image", "Copy of logo.png"},
+    {"TestDesign_1920_1080", "Image", "Copy of logo.png"},
+    {"FResolusi1024", "image", "logo.png"},
+    {"FQuickService", "Image", "Copy of logo.png"},
+    {"FQuickService_1920_1080", "Image", "Copy of logo.png"},
+    {"TestDesignCS", "Image", "Copy of logo.png"},
+    {"FAntrianRes1024_768", "image", "logo.png"},
+    {"FDisplay2", "image", "logo.png"},
+};
+
+std::string lower(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// An entry of a folder by name, ignoring letter case; "" when none.
+std::string findIgnoringCase(const std::string& folder, const std::string& name, bool wantFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exact = fs::path(folder) / name;
+    if (wantFolder ? fs::is_directory(exact, ec) : fs::is_regular_file(exact, ec))
+        return exact.string();
+    const std::string wanted = lower(name);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lower(it->path().filename().string()) != wanted)
+            continue;
+        if (wantFolder ? it->is_directory(ec) : it->is_regular_file(ec))
+            return it->path().string();
+    }
+    return {};
+}
+
+QString number000(const platform::db::Recordset& rs)
+{
+    return QString::fromStdString(calls::format000(rs.text("no_antri")));
+}
+
+} // namespace
+
+std::string findLogoFile(const std::string& programFolder, const std::string& form)
+{
+    for (const LogoFile& logo : kLogoFiles) {
+        if (form != logo.form)
+            continue;
+        const std::string folder = findIgnoringCase(programFolder, logo.folder, true);
+        return folder.empty() ? std::string() : findIgnoringCase(folder, logo.file, false);
+    }
+    return {};
+}
+
+void loadLogo(BoardForm& form)
+{
+    const std::string path = findLogoFile(startup::programFolder(), form.formName());
+    if (path.empty())
+        return;
+    QPixmap logo;
+    if (!logo.load(QString::fromStdString(path)))
+        throw InvalidPicture(path);
+    form.setPicture("Image3", -1, logo);
+}
+
+bool lastServed(const std::string& loket, const std::string& counterCondition)
+{
+    const std::string today =
+        platform::os::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
+    database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
+                      counterCondition + " order by no_antri");
+    if (database::Rs2.eof())
+        return false;
+    database::Rs2.moveLast();
+    return true;
+}
+
+bool showLastServedBox(BoardForm& form, const std::string& loket, const std::string& counterLabel,
+                       const std::string& counterText, const std::string& numberLabel, const std::string& letter,
+                       const std::string& counterCondition)
+{
+    if (!lastServed(loket, counterCondition))
+        return false;
+    const auto& rs = database::Rs2;
+    form.setText("LblAntri", number000(rs));
+    form.setText(counterLabel, QString::fromStdString(counterText + rs.text("ke")));
+    form.setText(numberLabel, QString::fromStdString(letter) + number000(rs));
+    return true;
+}
+
+void showLastServed(BoardForm& form)
+{
+    showLastServedBox(form, "Teller", "LblT1", "Teller - ", "LblTeller1");
+    showLastServedBox(form, "CS", "LblC1", "CS - ", "LblCS1");
+}
+
+} // namespace boards

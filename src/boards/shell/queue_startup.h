@@ -1,0 +1,24 @@
+// The start-up (Form_Load) of the queue-only boards: the counter-grid boards
+// FDisplayAjaNew and FDisplayAjaNew_1920_1080, and the 1024x768 boards
+// FAntrianRes1024_768 and FDisplay2 with their name lines.
+#pragma once
+
+namespace boards {
+
+class BoardForm;
+class Forms;
+
+// Form_Load of FDisplayAjaNew and FDisplayAjaNew_1920_1080: single copy,
+// running-text slots, placement, identity (without the jingle time), then
+// the latest-call panels and the counter grid.
+void counterGridFormLoad(Forms& forms, BoardForm& form);
+
+// Form_Load of FAntrianRes1024_768 and FDisplay2: placement, single copy,
+// logo, running-text slots, today's last served Teller and CS numbers, the
+// identity (not on FDisplay2), and the times of the jingle (with its repeat
+// count), the anthem and the greetings in the labels the schedule reads.
+void nameLineFormLoad(Forms& forms, BoardForm& form);
+
+void attachQueueStartups(Forms& forms);
+
+} // namespace boards
