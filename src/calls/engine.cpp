@@ -197,7 +197,7 @@ void storeDailyCount(const Call& call, const std::string& day)
     const bool cs = call.loket && *call.loket == "CS";
     const std::string field = cs ? "CsOn" : "TellerOn";
     database::Open_Rs4("Select count(nama) as " + field + " From t_antri Where tgl='" + day + "' AND loket='" +
-                      (cs ? "CS" : "Teller") + "' AND ket='2'");
+                       (cs ? "CS" : "Teller") + "' AND ket='2'");
     if (database::Rs4.eof())
         return;
     Exec_SQL(std::string("Update t_history Set ") + (cs ? "cs_on" : "teller_on") + "=? Where tgl='" + day + "'",
@@ -316,7 +316,7 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
         board.setText("angka_cok", std::to_string(pace));
 
         database::Open_Rs2("Select * From t_antri Where ket_cs='1' AND tgl='" + day +
-                          "' AND no_antri IS NOT NULL order by no_antri");
+                           "' AND no_antri IS NOT NULL order by no_antri");
         if (!database::Rs2.eof()) {
             const Call call = readCall(database::Rs2);
             board.setText("LblAntri", call.number);
@@ -335,8 +335,8 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
             }
         } else {
             database::Open_Rs1(std::string("Select * From t_antri Where ket='1' AND ") +
-                              (d.ordinaryNeedsCounter ? "ke>='0' AND " : "") + "tgl='" + day +
-                              "' AND no_antri IS NOT NULL order by no_antri");
+                               (d.ordinaryNeedsCounter ? "ke>='0' AND " : "") + "tgl='" + day +
+                               "' AND no_antri IS NOT NULL order by no_antri");
             if (database::Rs1.eof()) {
                 board.setText("angka_cok", "0");
             } else {

@@ -24,7 +24,7 @@ void MunculAntrianNya(CallBoard& board, const QDate& today)
     // Only the counter's name is read from the groups, so the statement
     // stands whatever the server's sql_mode (ONLY_FULL_GROUP_BY included).
     database::Open_Rs3("Select nama, max(lm) as lm From t_antri Where ket='2' AND tgl='" + day +
-                      "' group by nama order by lm desc limit " + std::to_string(kRows));
+                       "' group by nama order by lm desc limit " + std::to_string(kRows));
     std::vector<platform::db::Value> counters;
     for (auto& rs = database::Rs3; !rs.eof(); rs.moveNext())
         counters.push_back(rs.text("nama")); // a NULL name is looked up as an empty one
@@ -57,8 +57,8 @@ void MunculAntrianNyaOlder(CallBoard& board, const QDate& today)
     // Category and counter are those of the counter's rows (one counter
     // keeps both); as aggregates they stand under ONLY_FULL_GROUP_BY too.
     database::Open_Rs2("Select max(no_antri) no_antri, max(lm) as lm2, max(loket) as loket, nama, max(ke) as ke "
-                      "From t_antri Where ket='2' AND tgl='" +
-                      queueDay(today) + "' group by nama order by lm2 desc limit " + std::to_string(kRows));
+                       "From t_antri Where ket='2' AND tgl='" +
+                       queueDay(today) + "' group by nama order by lm2 desc limit " + std::to_string(kRows));
     int row = 0;
     for (auto& rs = database::Rs2; !rs.eof() && row < kRows; rs.moveNext(), ++row) {
         const platform::db::Value& number = rs.field("no_antri");

@@ -24,8 +24,8 @@ void WaitingList(CallBoard& board, WaitingOrder order, const QDate& today)
         return;
     // Both counts in one statement, each as its own count would give it.
     database::Open_Rs2("Select count(if(loket='CS', no_antri, NULL)) as CsNya, "
-                      "count(if(loket='Teller', no_antri, NULL)) as TellerNya From t_antri Where ket='0' AND tgl='" +
-                      queueDay(today) + "' AND loket IN ('CS', 'Teller')");
+                       "count(if(loket='Teller', no_antri, NULL)) as TellerNya From t_antri Where ket='0' AND tgl='" +
+                       queueDay(today) + "' AND loket IN ('CS', 'Teller')");
     const auto& rs = database::Rs2;
     const long long cs = rs.eof() ? 0 : leadingNumber(rs.text("CsNya"));
     const long long teller = rs.eof() ? 0 : leadingNumber(rs.text("TellerNya"));

@@ -154,7 +154,7 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
             return read ? platform::db::Value(std::move(shown)) : platform::db::Value();
         };
         database::Exec_SQL("Update t_data Set uker=?, almt=?, tlp=?",
-                          {storedBack(name, shortBranchName(form.text("tt1").toStdString())),
+                           {storedBack(name, shortBranchName(form.text("tt1").toStdString())),
                            storedBack(address, form.text("tt2").toStdString()),
                            storedBack(phone, form.text("tt3").toStdString())});
     } catch (const std::exception& e) {

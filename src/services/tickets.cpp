@@ -72,8 +72,8 @@ void Nomor_Berikut(const std::string& loket, const QDate& today)
 {
     // A row without a number (left so by another program) numbers nothing.
     database::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? AND no_antri IS NOT NULL "
-                      "ORDER BY no_antri DESC LIMIT 1",
-                      {loket, dateText(today)});
+                       "ORDER BY no_antri DESC LIMIT 1",
+                       {loket, dateText(today)});
     const bool cs = loket == "CS";
     double next = cs ? 800 : 1;
     if (!database::Rs1.eof())

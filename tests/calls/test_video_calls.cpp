@@ -362,7 +362,7 @@ TEST_F(VideoCallTest, TheListsWorkUnderOnlyFullGroupBy)
 {
     database::Conn->execute("SET SESSION sql_mode=CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')");
     EXPECT_THROW(database::Conn->query("Select no_antri, loket, nama, ke, max(lm) as lm From t_antri Where ket='2' "
-                                      "group by nama"),
+                                       "group by nama"),
                  platform::db::DbError);
     insert("('2026-12-17', 5, 'Teller', 'Teller 1', '2', '2', '1', 10), "
            "('2026-12-17', 801, 'CS', 'CS A', '2', '2', 'A', 11)");

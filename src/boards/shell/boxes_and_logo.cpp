@@ -92,7 +92,7 @@ bool lastServed(const std::string& loket, const std::string& counterCondition)
     const std::string today =
         platform::os::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
     database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
-                      counterCondition + " order by no_antri");
+                       counterCondition + " order by no_antri");
     if (database::Rs2.eof())
         return false;
     database::Rs2.moveLast();
