@@ -127,6 +127,10 @@ void Buat_Index_Antrian()
         // first: the counter grid's seventeen reads find their row at once,
         // whatever years of history hold for that counter.
         Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_state ON t_antri (tgl, ket, loket, ke, lm)");
+        // The recent-calls list: each counter's latest call of the day.
+        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_counter ON t_antri (tgl, ket, nama, lm)");
+        // The forwarded-call poll of every board.
+        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_forwarded ON t_antri (tgl, ket_cs)");
     } catch (const std::exception& e) {
         std::cerr << "Display: the queue indexes could not be made now (tried again at the next start): " << e.what()
                   << '\n';

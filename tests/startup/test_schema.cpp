@@ -213,3 +213,43 @@ TEST_F(SchemaTest, AFailingStatementStopsTheRunAndReachesTheCaller)
     EXPECT_EQ(std::find(made.begin(), made.end(), "t_display"), made.end());
     EXPECT_FALSE(database::Conn->inTransaction());
 }
+
+// The once-a-second polls read today's rows through these indexes; without
+// them an idle tick reads years of history. They are made at every start
+// when missing, so a second start leaves them as they are.
+TEST_F(SchemaTest, TheQueueIndexesAreMadeOnceWithTheirColumnsInOrder)
+{
+    startup::Buat_t_antri();
+    startup::Buat_Index_Antrian();
+    startup::Buat_Index_Antrian();
+    auto rs = support::adminQuery(
+        "SELECT index_name, GROUP_CONCAT(column_name ORDER BY seq_in_index) FROM information_schema.statistics "
+        "WHERE table_schema='antrian_orq' AND table_name='t_antri' GROUP BY index_name ORDER BY index_name");
+    std::vector<std::string> indexes;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        indexes.push_back(rs.text(std::size_t{0}) + "(" + rs.text(std::size_t{1}) + ")");
+    EXPECT_EQ(indexes, (std::vector<std::string>{"t_antri_day_counter(tgl,ket,nama,lm)",
+                                                 "t_antri_day_forwarded(tgl,ket_cs)",
+                                                 "t_antri_day_state(tgl,ket,loket,ke,lm)", "t_antri_ke_ket(ke,ket)",
+                                                 "t_antri_tgl(tgl)"}));
+}
+
+// Another program holding the queue table locked keeps the indexes from
+// being made now; the start goes on after the session's short lock wait and
+// the next start tries again.
+TEST_F(SchemaTest, ALockedQueueTableLeavesTheIndexesToTheNextStart)
+{
+    startup::Buat_t_antri();
+    database::Conn->execute("SET SESSION lock_wait_timeout=1");
+    auto other = support::adminConnection("antrian_orq");
+    other->execute("LOCK TABLES t_antri WRITE");
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(startup::Buat_Index_Antrian());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("tried again at the next start"), std::string::npos);
+    other->execute("UNLOCK TABLES");
+    startup::Buat_Index_Antrian();
+    EXPECT_EQ(support::adminQuery("SELECT COUNT(DISTINCT index_name) FROM information_schema.statistics "
+                                  "WHERE table_schema='antrian_orq' AND table_name='t_antri'")
+                  .text(std::size_t{0}),
+              "5");
+}
