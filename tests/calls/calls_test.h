@@ -29,17 +29,7 @@ namespace callstest {
 
 namespace fs = std::filesystem;
 
-class RecordingPlayer final : public platform::media::SoundPlayer {
-public:
-    void playSync(const std::string& path) override
-    {
-        played.push_back(path.empty() ? "(tone)" : fs::path(path).filename().string());
-        if (onPlay)
-            onPlay(played.size());
-    }
-    std::vector<std::string> played;
-    std::function<void(std::size_t)> onPlay;
-};
+using support::RecordingPlayer;
 
 const char* const kToday = "2026-12-17";
 
