@@ -74,6 +74,18 @@ struct CallFixture : ::testing::Test {
                            day + "', " + no + ", " + loket + ", 'Nasabah', '" + (forwarded ? "0" : "1") + "', '" +
                            (forwarded ? "1" : "2") + "', " + ke + ")");
     }
+    // Rows given as SQL VALUES of (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm).
+    static void insert(const std::string& values)
+    {
+        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES " +
+                           values);
+    }
+    // No queue rows and no counts of today.
+    static void clearQueue()
+    {
+        support::adminExec("DELETE FROM antrian_orq.t_antri");
+        support::adminExec("UPDATE antrian_orq.t_history SET cs_on=0, teller_on=0");
+    }
     std::string states(const std::string& where = "1=1")
     {
         auto rs = support::adminQuery("SELECT CONCAT_WS('/', IFNULL(no_antri,'NULL'), IFNULL(loket,'NULL'), ket, ket_cs) FROM "

@@ -78,16 +78,6 @@ struct VideoCallTest : CallFixture {
             EXPECT_EQ(shown(f, e.control, e.index), e.text)
                 << when << ": " << e.control << (e.index >= 0 ? "(" + std::to_string(e.index) + ")" : "");
     }
-    void clearQueue()
-    {
-        support::adminExec("DELETE FROM antrian_orq.t_antri");
-        support::adminExec("UPDATE antrian_orq.t_history SET cs_on=0, teller_on=0");
-    }
-    void insert(const std::string& values)
-    {
-        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES " +
-                           values);
-    }
     void run(const Scenario& s)
     {
         SCOPED_TRACE(std::string(s.name) + " on " + s.form);
