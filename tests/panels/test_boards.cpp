@@ -42,12 +42,6 @@ void writePng(const fs::path& path)
     ASSERT_TRUE(img.save(QString::fromStdString(path.string()), "PNG"));
 }
 
-std::string marqueeText(const boards::BoardForm& f)
-{
-    auto* m = f.marquee("AXMarquee2");
-    return m ? m->property("Text") : std::string("(no marquee)");
-}
-
 } // namespace
 
 using StartupTest = BoardTest;

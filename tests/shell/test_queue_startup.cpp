@@ -25,12 +25,6 @@ void announced(const char* loket, int no, const char* ke, int lm = 0, const char
         std::to_string(lm) + ")");
 }
 
-std::string marqueeText(const boards::BoardForm& f)
-{
-    auto* m = f.marquee("AXMarquee2");
-    return m ? m->property("Text") : std::string("(no marquee)");
-}
-
 std::string design(const boards::BoardForm& f, const std::string& name, int index = -1)
 {
     return f.controlSpec(name, index)->text.toStdString();
