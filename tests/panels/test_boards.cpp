@@ -4,6 +4,7 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
+#include "boards/shell/boxes_and_logo.h"
 #include "panels/ratepanels.h"
 #include "services/identity.h"
 #include "support/damage.h"

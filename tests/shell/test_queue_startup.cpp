@@ -4,6 +4,7 @@
 #include "panels/panels_test.h"
 
 #include "boards/boardform.h"
+#include "boards/shell/boxes_and_logo.h"
 #include "boards/shell/queue_startup.h"
 #include "support/damage.h"
 
