@@ -36,6 +36,19 @@ QString number000(const platform::db::Recordset& rs)
     return QString::fromStdString(calls::format000(rs.text("no_antri")));
 }
 
+// The last announced row of today of one category (and counter condition),
+// opened on Rs2 and moved to its highest number; false when there is none.
+bool lastServed(const std::string& loket, const std::string& counterCondition)
+{
+    const std::string today = calls::queueDay(platform::os::clock().now().date());
+    database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
+                      counterCondition + " order by no_antri");
+    if (database::Rs2.eof())
+        return false;
+    database::Rs2.moveLast();
+    return true;
+}
+
 } // namespace
 
 std::string findLogoFile(const std::string& programFolder, const std::string& form)
@@ -58,17 +71,6 @@ void loadLogo(BoardForm& form)
     if (!logo.load(QString::fromStdString(path)))
         throw InvalidPicture(path);
     form.setPicture("Image3", -1, logo);
-}
-
-bool lastServed(const std::string& loket, const std::string& counterCondition)
-{
-    const std::string today = calls::queueDay(platform::os::clock().now().date());
-    database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
-                      counterCondition + " order by no_antri");
-    if (database::Rs2.eof())
-        return false;
-    database::Rs2.moveLast();
-    return true;
 }
 
 bool showLastServedBox(BoardForm& form, const std::string& loket, const std::string& counterLabel,
