@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Puts a spoken announcement set into the program folder's Sound/ when it has
 # none, so that a new installation hears real calls. The recordings of a
-# branch replace these files.
+# branch replace these files: a Sound/ with any WAV file is left alone. (The
+# scheduled sounds, MP3 files, may be there before the set.)
 set -euo pipefail
 PROGRAM_FOLDER="${1:?usage: sample-sounds.sh <program folder>}"
 SOUND="$PROGRAM_FOLDER/Sound"
-if [ -d "$SOUND" ] && [ -n "$(ls -A "$SOUND" 2>/dev/null)" ]; then
+if [ -d "$SOUND" ] && [ -n "$(find "$SOUND" -maxdepth 1 -type f -iname '*.wav' -print -quit)" ]; then
   exit 0
 fi
 for tool in espeak-ng sox; do

@@ -297,10 +297,9 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
 
 std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStdString(); }
 
-void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor)
+void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
 {
-    const CallDescriptor& d = descriptor;
-    auto& log = platform::os::tickLog(std::string("call tick of ") + descriptor.form);
+    auto& log = platform::os::tickLog(std::string("call tick of ") + d.form);
     try {
         // One day for the whole tick: a call spoken across midnight is closed
         // on the day it was polled.

@@ -54,11 +54,6 @@ platform::os::TickLog& tickLogOf(const boards::BoardForm& form, const char* hand
     return platform::os::tickLog(form.formName() + ' ' + handler);
 }
 
-void logTick(const boards::BoardForm& form, const char* handler, const std::exception& e)
-{
-    tickLogOf(form, handler).failed("Display: " + form.formName() + ' ' + handler + ": " + e.what());
-}
-
 // What the playlist swallows: one line on standard error, each distinct line
 // once until an entry plays again (a folder of files that never play would
 // otherwise write a line a second).
@@ -291,10 +286,13 @@ void TimeVolume_Timer(boards::BoardForm& form)
 
 void TimerUpdateVideo_Timer(boards::BoardForm& form)
 {
+    // A tick that runs through lets the next outage be written again.
+    auto& log = tickLogOf(form, "TimerUpdateVideo_Timer");
     try {
         startup::videoUpdateTick();
+        log.succeeded();
     } catch (const std::exception& e) {
-        logTick(form, "TimerUpdateVideo_Timer", e);
+        log.failed("Display: " + form.formName() + " TimerUpdateVideo_Timer: " + e.what());
     }
 }
 

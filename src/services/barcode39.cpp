@@ -71,7 +71,7 @@ void Buat_Barcode39(const QString& text, platform::ui::PictureBox& box)
 
     // Room to draw in first: no character takes more than 1.1 x 15 narrow
     // widths.
-    box.resize(static_cast<int>(std::ceil(symbol.size() * 1.1 * 15 * b)), box.height());
+    box.resize(static_cast<int>(std::ceil(static_cast<double>(symbol.size()) * 1.1 * 15 * b)), box.height());
     int x = 0;
     auto draw = [&](int width, const QColor& color) {
         if (barBottom > 0)

@@ -29,17 +29,7 @@ namespace callstest {
 
 namespace fs = std::filesystem;
 
-class RecordingPlayer final : public platform::media::SoundPlayer {
-public:
-    void playSync(const std::string& path) override
-    {
-        played.push_back(path.empty() ? "(tone)" : fs::path(path).filename().string());
-        if (onPlay)
-            onPlay(played.size());
-    }
-    std::vector<std::string> played;
-    std::function<void(std::size_t)> onPlay;
-};
+using support::RecordingPlayer;
 
 const char* const kToday = "2026-12-17";
 
@@ -83,6 +73,18 @@ struct CallFixture : ::testing::Test {
                                        "VALUES ('") +
                            day + "', " + no + ", " + loket + ", 'Nasabah', '" + (forwarded ? "0" : "1") + "', '" +
                            (forwarded ? "1" : "2") + "', " + ke + ")");
+    }
+    // Rows given as SQL VALUES of (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm).
+    static void insert(const std::string& values)
+    {
+        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES " +
+                           values);
+    }
+    // No queue rows and no counts of today.
+    static void clearQueue()
+    {
+        support::adminExec("DELETE FROM antrian_orq.t_antri");
+        support::adminExec("UPDATE antrian_orq.t_history SET cs_on=0, teller_on=0");
     }
     std::string states(const std::string& where = "1=1")
     {

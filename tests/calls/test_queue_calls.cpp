@@ -28,16 +28,6 @@ struct QueueCallTest : CallFixture {
                            day + "', " + std::to_string(no) + ", '" + loket + "', 'Nasabah', '2', '2', " + ke + ", " +
                            lm + ")");
     }
-    static void insert(const std::string& values)
-    {
-        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES " +
-                           values);
-    }
-    static void clearQueue()
-    {
-        support::adminExec("DELETE FROM antrian_orq.t_antri");
-        support::adminExec("UPDATE antrian_orq.t_history SET cs_on=0, teller_on=0");
-    }
 
     // The two panels, then the ten cells (caption/number), as one line.
     static std::string shown(const boards::BoardForm& f)

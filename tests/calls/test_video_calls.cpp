@@ -20,10 +20,10 @@ struct Expected {
     std::string text;
 };
 
-std::vector<Expected> labels(const std::string& spec)
+std::vector<Expected> labels(const std::string& list)
 {
     std::vector<Expected> out;
-    std::stringstream in(spec);
+    std::stringstream in(list);
     for (std::string item; std::getline(in, item, ';');) {
         while (!item.empty() && item.front() == ' ')
             item.erase(0, 1);
@@ -72,21 +72,11 @@ struct VideoCallTest : CallFixture {
     {
         return f.text(control, index).toStdString();
     }
-    void expectLabels(boards::BoardForm& f, const std::string& spec, const std::string& when)
+    void expectLabels(boards::BoardForm& f, const std::string& list, const std::string& when)
     {
-        for (const auto& e : labels(spec))
+        for (const auto& e : labels(list))
             EXPECT_EQ(shown(f, e.control, e.index), e.text)
                 << when << ": " << e.control << (e.index >= 0 ? "(" + std::to_string(e.index) + ")" : "");
-    }
-    void clearQueue()
-    {
-        support::adminExec("DELETE FROM antrian_orq.t_antri");
-        support::adminExec("UPDATE antrian_orq.t_history SET cs_on=0, teller_on=0");
-    }
-    void insert(const std::string& values)
-    {
-        support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES " +
-                           values);
     }
     void run(const Scenario& s)
     {
@@ -124,7 +114,7 @@ const char* const kVideoBoards[] = {"TestDesignNoKursNew_1920_1080", "TestDesign
 
 } // namespace
 
-// Part of every scenario: which tick speaks, what the top row of the list and
+// Every scenario checks which tick speaks, what the top row of the list and
 // the called number show while it speaks and afterwards, the rows closed and
 // the day's counts.
 TEST_F(VideoCallTest, CallsOnTheVideoBoards)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "boards/forms.h"
+#include "boards/mediaplayer.h"
 #include "boards/shell/rate_startup.h"
 #include "panels/clock.h"
 #include "panels/video.h"
@@ -69,6 +70,17 @@ struct BoardTest : ::testing::Test {
     static std::string label(const boards::BoardForm& f, const std::string& name, int index = -1)
     {
         return f.text(name, index).toStdString();
+    }
+    // The running text of the board's marquee.
+    static std::string marqueeText(const boards::BoardForm& f)
+    {
+        auto* m = f.marquee("AXMarquee2");
+        return m ? m->property("Text") : std::string("(no marquee)");
+    }
+    // The file name of the playlist's current entry.
+    static std::string playing(const boards::BoardForm& f)
+    {
+        return fs::path(f.mediaPlayer()->url().toStdString()).filename().string();
     }
 
     std::shared_ptr<platform::os::FixedClock> clock =

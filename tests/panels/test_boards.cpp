@@ -4,6 +4,7 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
+#include "boards/shell/boxes_and_logo.h"
 #include "panels/ratepanels.h"
 #include "services/identity.h"
 #include "support/damage.h"
@@ -40,12 +41,6 @@ void writePng(const fs::path& path)
     QImage img(40, 20, QImage::Format_RGB32);
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(QString::fromStdString(path.string()), "PNG"));
-}
-
-std::string marqueeText(const boards::BoardForm& f)
-{
-    auto* m = f.marquee("AXMarquee2");
-    return m ? m->property("Text") : std::string("(no marquee)");
 }
 
 } // namespace

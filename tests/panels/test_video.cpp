@@ -38,11 +38,6 @@ std::vector<std::string> entries(boards::BoardForm& f, const char* list)
     return out;
 }
 
-std::string playing(boards::BoardForm& f)
-{
-    return fs::path(f.mediaPlayer()->url().toStdString()).filename().string();
-}
-
 int indexVideo(boards::BoardForm& f) { return f.vars().value("IndexVideo").toInt(); }
 
 // The seconds left as the playlist keeps them.
@@ -126,7 +121,7 @@ std::vector<std::string> runPlaylist(boards::BoardForm& f, int count)
         f.mediaPlayer()->player(), &QMediaPlayer::sourceChanged, [&](const QUrl& url) { starts += url.isEmpty() ? 0 : 1; });
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i) {
-        std::string entry = playing(f);
+        std::string entry = BoardTest::playing(f);
         const int at = starts;
         const auto started = [&] { return starts != at; };
         const int looks = lookUntilDecided(f, started);

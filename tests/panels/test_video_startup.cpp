@@ -35,15 +35,6 @@ struct VideoStartupTest : BoardTest {
                            "('2026-12-16', 40, 'Teller', 'Teller 4', '2', '2', '4', 99), "
                            "('2026-12-17', 13, 'Teller', NULL, '0', '2', '0', NULL)");
     }
-    static std::string marqueeText(const boards::BoardForm& f)
-    {
-        auto* m = f.marquee("AXMarquee2");
-        return m ? m->property("Text") : std::string("(no marquee)");
-    }
-    static std::string playing(boards::BoardForm& f)
-    {
-        return fs::path(f.mediaPlayer()->url().toStdString()).filename().string();
-    }
 };
 
 struct Board {

@@ -207,6 +207,16 @@ TEST_F(VideoUpdateTriggerTest, AFailingTickIsLoggedOnceAndTheNextTickTriesAgain)
     at(13, 0, 9);
     tick(f);
     EXPECT_EQ(stats(), 0);
+
+    // After a tick that ran through, the same failure later in the run is
+    // written again, once.
+    support::adminExec("RENAME TABLE antrian_orq.t_autoupdate TO antrian_orq.t_autoupdate_away");
+    testing::internal::CaptureStderr();
+    tick(f);
+    tick(f);
+    const std::string again = testing::internal::GetCapturedStderr();
+    support::adminExec("RENAME TABLE antrian_orq.t_autoupdate_away TO antrian_orq.t_autoupdate");
+    EXPECT_EQ(again, log);
 }
 
 TEST_F(VideoUpdateTriggerTest, TheMethodNothingCallsServesARequestWhereTheSettingIs64)

@@ -338,4 +338,3 @@ TEST(ConnectionText, AwkwardPasswordsSurviveAccountAndConnection)
     EXPECT_EQ(c.query("SELECT CURRENT_USER()").text(std::size_t{0}), "awkward@%");
     support::adminExec("DROP USER 'awkward'@'%'");
 }
-

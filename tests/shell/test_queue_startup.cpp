@@ -4,6 +4,7 @@
 #include "panels/panels_test.h"
 
 #include "boards/boardform.h"
+#include "boards/shell/boxes_and_logo.h"
 #include "boards/shell/queue_startup.h"
 #include "support/damage.h"
 
@@ -23,12 +24,6 @@ void announced(const char* loket, int no, const char* ke, int lm = 0, const char
         std::string("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES ('") +
         day + "', " + std::to_string(no) + ", '" + loket + "', 'Nasabah', '2', '2', '" + ke + "', " +
         std::to_string(lm) + ")");
-}
-
-std::string marqueeText(const boards::BoardForm& f)
-{
-    auto* m = f.marquee("AXMarquee2");
-    return m ? m->property("Text") : std::string("(no marquee)");
 }
 
 std::string design(const boards::BoardForm& f, const std::string& name, int index = -1)

@@ -333,12 +333,6 @@ TEST_F(ShellTest, AFailingRepairStillEndsTheCycle)
 
 namespace {
 
-class RecordingPlayer final : public platform::media::SoundPlayer {
-public:
-    void playSync(const std::string& path) override { played.push_back(path); }
-    std::vector<std::string> played;
-};
-
 // The lines of a captured standard error that came more than once.
 std::vector<std::string> repeatedLines(const std::string& err)
 {
@@ -370,7 +364,7 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         std::ofstream(program.path().toStdString() + "/Sound/" + name + ".wav");
     startup::config().programFolder = program.path().toStdString();
     boards::attachCallEngine(boards::forms());
-    auto player = std::make_shared<RecordingPlayer>();
+    auto player = std::make_shared<support::RecordingPlayer>();
     support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
 
     for (bool ticksWhileAway : {true, false}) {

@@ -4,6 +4,7 @@
 #include "startup/schema.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -226,9 +227,7 @@ TEST(UnhandledError, IsReportedOnceWhenMessagesGoToStandardError)
     EXPECT_THROW(startup::reportUnhandled(platform::db::AppError(5, "Invalid procedure call or argument")),
                  ProgramEnded);
     const std::string err = testing::internal::GetCapturedStderr();
-    const auto first = err.find("Invalid procedure call or argument");
-    ASSERT_NE(first, std::string::npos) << err;
-    EXPECT_EQ(err.find("Invalid procedure call or argument", first + 1), std::string::npos) << err;
+    EXPECT_EQ(support::occurrences(err, "Invalid procedure call or argument"), 1u) << err;
     EXPECT_NE(err.find("Run-time error '5'"), std::string::npos) << err;
 }
 

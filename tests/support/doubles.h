@@ -1,13 +1,18 @@
 // Recording doubles for what cannot exist in a test: message boxes waiting
-// for an operator, real sleeps, the end of the process.
+// for an operator, real sleeps, the end of the process, a sound card.
 #pragma once
 
+#include "platform/media/mediacommands.h"
+#include "platform/media/soundplayer.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,14 +123,20 @@ template <class Run> bool endsProgram(Run&& run, int expectedCode = 0)
     }
 }
 
-} // namespace support
-
-#include "platform/media/mediacommands.h"
-
-#include <functional>
-#include <map>
-
-namespace support {
+// Records the file name of every sound that would be played (an empty path,
+// the tone of a missing sound, as "(tone)"); `onPlay` runs as each one plays,
+// with the count played so far.
+class RecordingPlayer final : public platform::media::SoundPlayer {
+public:
+    void playSync(const std::string& path) override
+    {
+        played.push_back(path.empty() ? "(tone)" : std::filesystem::path(path).filename().string());
+        if (onPlay)
+            onPlay(played.size());
+    }
+    std::vector<std::string> played;
+    std::function<void(std::size_t)> onPlay;
+};
 
 // Records the media command strings instead of playing; answers the status
 // queries from `replies` (by the whole command text). A query without an

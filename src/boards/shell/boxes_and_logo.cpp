@@ -4,13 +4,10 @@
 #include "calls/engine.h"
 #include "database/shared.h"
 #include "platform/os/clock.h"
+#include "platform/os/os.h"
 #include "startup/config.h"
 
 #include <QPixmap>
-
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 namespace boards {
 
@@ -34,33 +31,22 @@ const LogoFile kLogoFiles[] = {
     {"FDisplay2", "image", "logo.png"},
 };
 
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-// An entry of a folder by name, ignoring letter case; "" when none.
-std::string findIgnoringCase(const std::string& folder, const std::string& name, bool wantFolder)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path exact = fs::path(folder) / name;
-    if (wantFolder ? fs::is_directory(exact, ec) : fs::is_regular_file(exact, ec))
-        return exact.string();
-    const std::string wanted = lower(name);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lower(it->path().filename().string()) != wanted)
-            continue;
-        if (wantFolder ? it->is_directory(ec) : it->is_regular_file(ec))
-            return it->path().string();
-    }
-    return {};
-}
-
 QString number000(const platform::db::Recordset& rs)
 {
     return QString::fromStdString(calls::format000(rs.text("no_antri")));
+}
+
+// The last announced row of today of one category (and counter condition),
+// opened on Rs2 and moved to its highest number; false when there is none.
+bool lastServed(const std::string& loket, const std::string& counterCondition)
+{
+    const std::string today = calls::queueDay(platform::os::clock().now().date());
+    database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
+                       counterCondition + " order by no_antri");
+    if (database::Rs2.eof())
+        return false;
+    database::Rs2.moveLast();
+    return true;
 }
 
 } // namespace
@@ -70,8 +56,8 @@ std::string findLogoFile(const std::string& programFolder, const std::string& fo
     for (const LogoFile& logo : kLogoFiles) {
         if (form != logo.form)
             continue;
-        const std::string folder = findIgnoringCase(programFolder, logo.folder, true);
-        return folder.empty() ? std::string() : findIgnoringCase(folder, logo.file, false);
+        const std::string folder = platform::os::findFolderIgnoringCase(programFolder, logo.folder);
+        return folder.empty() ? std::string() : platform::os::findFileIgnoringCase(folder, logo.file);
     }
     return {};
 }
@@ -85,18 +71,6 @@ void loadLogo(BoardForm& form)
     if (!logo.load(QString::fromStdString(path)))
         throw InvalidPicture(path);
     form.setPicture("Image3", -1, logo);
-}
-
-bool lastServed(const std::string& loket, const std::string& counterCondition)
-{
-    const std::string today =
-        platform::os::clock().now().date().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-    database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
-                       counterCondition + " order by no_antri");
-    if (database::Rs2.eof())
-        return false;
-    database::Rs2.moveLast();
-    return true;
 }
 
 bool showLastServedBox(BoardForm& form, const std::string& loket, const std::string& counterLabel,

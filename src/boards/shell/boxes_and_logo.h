@@ -24,10 +24,6 @@ std::string findLogoFile(const std::string& programFolder, const std::string& fo
 // design picture. InvalidPicture when the file cannot be read as a picture.
 void loadLogo(BoardForm& form);
 
-// The last announced row of today of one category (and counter condition),
-// opened on Rs2 and moved to its highest number; false when there is none.
-bool lastServed(const std::string& loket, const std::string& counterCondition = {});
-
 // One call box from today's last served row of a category: LblAntri and the
 // number label := the highest announced number ("000", after `letter`), the
 // counter label := `counterText` + its counter. False (nothing written) when

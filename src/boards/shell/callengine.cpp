@@ -47,21 +47,20 @@ void enterRepairMode(BoardForm& form)
 void attachCallEngine(Forms& forms)
 {
     for (const auto& name : forms.formNames()) {
-        if (const calls::CallDescriptor* d = calls::callDescriptorFor(name))
-            forms.attach(name, "Timer1_Timer", [d](BoardForm& f) {
-                FormCallBoard board(f);
-                calls::Timer1_Timer(board, *d);
-            });
-    }
-    // Every writer of the called-number label gets it back in "000" form.
-    for (const char* name :
-         {"TestDesign", "FResolusi1024", "TestDesignCS", "FDisplay2", "FAntrianRes1024_768", "FDisplayAjaNew",
-          "TestDesignNoKurs", "TestDesignNoKursNew", "TestDesignNoKurs1024", "TestDesign_1920_1080", "FQuickService",
-          "FQuickService_1920_1080", "TestDesignNoKursNew_1920_1080", "FDisplayAjaNew_1920_1080"})
+        const calls::CallDescriptor* d = calls::callDescriptorFor(name);
+        if (!d)
+            continue;
+        forms.attach(name, "Timer1_Timer", [d](BoardForm& f) {
+            FormCallBoard board(f);
+            calls::Timer1_Timer(board, *d);
+        });
+        // Every writer of the called-number label (the boards with a call
+        // poll) gets it back in "000" form.
         forms.attach(name, "LblAntri_Change", [](BoardForm& f) {
             FormCallBoard board(f);
             calls::LblAntri_Change(board);
         });
+    }
 }
 
 } // namespace boards

@@ -16,12 +16,6 @@ namespace boards {
 
 namespace {
 
-void place(BoardForm& form)
-{
-    const Variant* v = form.variant();
-    form.placeTwips(v ? v->leftTwips : 0, 0);
-}
-
 // A time column of the first row of Rs4 as "HH:MM" into a label. A NULL (or
 // a value that is no time of day) has no text to show: the label keeps its
 // design text and the start-up goes on.
@@ -64,7 +58,7 @@ void counterGridFormLoad(Forms& forms, BoardForm& form)
     endIfAnotherCopy(forms);
     runStartupSteps(form, [&] {
         services::Cek_Text();
-        place(form);
+        placeOnHallMonitor(form);
         services::Load_Identitas(form, false);
         FormCallBoard board(form);
         calls::MunculAntrianNyaGrid(board, platform::os::clock().now().date());
@@ -73,7 +67,7 @@ void counterGridFormLoad(Forms& forms, BoardForm& form)
 
 void nameLineFormLoad(Forms& forms, BoardForm& form)
 {
-    place(form);
+    placeOnHallMonitor(form);
     endIfAnotherCopy(forms);
     runStartupSteps(form, [&] {
         loadLogo(form);

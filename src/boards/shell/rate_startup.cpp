@@ -4,15 +4,12 @@
 #include "boards/forms.h"
 #include "boards/shell/boxes_and_logo.h"
 #include "boards/shell/startup_steps.h"
-#include "boards/variants.h"
 #include "database/shared.h"
 #include "panels/ratepanels.h"
 #include "panels/video.h"
 #include "platform/db/db.h"
-#include "platform/os/clock.h"
 #include "services/identity.h"
 #include "services/regional.h"
-#include "startup/config.h"
 
 namespace boards {
 
@@ -110,8 +107,7 @@ void rateBoardFormLoad(Forms& forms, BoardForm& form)
                 throw;
         }
         services::Cek_Text();
-        const Variant* v = form.variant();
-        form.placeTwips(v ? v->leftTwips : 0, 0);
+        placeOnHallMonitor(form);
         panels::Load_Bunga_Simpanan(form);
         showCallPanels(form, board->panels);
         panels::fillExchangeRates(form);

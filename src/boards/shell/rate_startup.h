@@ -3,10 +3,6 @@
 // and the three-CS board.
 #pragma once
 
-#include "boards/shell/boxes_and_logo.h"
-
-#include <string>
-
 namespace boards {
 
 class BoardForm;

@@ -3,6 +3,7 @@
 #include "boards/boardform.h"
 #include "boards/forms.h"
 #include "boards/shell/callengine.h"
+#include "boards/variants.h"
 #include "platform/db/db.h"
 #include "platform/os/instance.h"
 
@@ -15,6 +16,12 @@ void endIfAnotherCopy(Forms& forms)
 {
     if (platform::os::instanceLock().anotherCopyRunning())
         forms.endProgram(0);
+}
+
+void placeOnHallMonitor(BoardForm& form)
+{
+    const Variant* v = form.variant();
+    form.placeTwips(v ? v->leftTwips : 0, 0);
 }
 
 void runStartupSteps(BoardForm& form, const std::function<void()>& steps)

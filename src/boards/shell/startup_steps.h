@@ -1,5 +1,5 @@
-// What every board's start-up (Form_Load) shares: the single-copy step and
-// the one failure rule for all its steps.
+// What every board's start-up (Form_Load) shares: the single-copy step, the
+// placement on the hall monitor and the one failure rule for all its steps.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,9 @@ class Forms;
 
 // Another running copy of the program ends this one at once.
 void endIfAnotherCopy(Forms& forms);
+
+// Moves the board to the left edge its variant names (in twips), at the top.
+void placeOnHallMonitor(BoardForm& form);
 
 // Runs the steps of a start-up under its failure rule: the damaged-table
 // error hands the board to the repair screen; any other failure ends the

@@ -4,7 +4,7 @@
 #include "boards/forms.h"
 #include "boards/shell/callengine.h"
 #include "boards/shell/startup_steps.h"
-#include "calls/recentcalls.h"
+#include "calls/engine.h"
 #include "panels/video.h"
 #include "platform/os/clock.h"
 #include "services/identity.h"
@@ -15,15 +15,14 @@ namespace {
 
 struct VideoBoard {
     const char* form;
-    calls::BoardStep list; // the board's MunculAntrianNya
-    bool identityLast;     // the older board sets its identity after the video
+    bool identityLast; // the older board sets its identity after the video
 };
 
 const VideoBoard kBoards[] = {
-    {"TestDesignNoKursNew_1920_1080", calls::MunculAntrianNya, false},
-    {"TestDesignNoKursNew", calls::MunculAntrianNya, false},
-    {"TestDesignNoKurs1024", calls::MunculAntrianNya, false},
-    {"TestDesignNoKurs", calls::MunculAntrianNyaOlder, true},
+    {"TestDesignNoKursNew_1920_1080", false},
+    {"TestDesignNoKursNew", false},
+    {"TestDesignNoKurs1024", false},
+    {"TestDesignNoKurs", true},
 };
 
 const VideoBoard* videoBoard(const std::string& form)
@@ -45,12 +44,13 @@ void videoBoardFormLoad(Forms& forms, BoardForm& form)
     endIfAnotherCopy(forms);
     runStartupSteps(form, [&] {
         services::Cek_Text();
-        const Variant* v = form.variant();
-        form.placeTwips(v ? v->leftTwips : 0, 0);
+        placeOnHallMonitor(form);
         if (!board->identityLast)
             services::Load_Identitas(form, true);
-        FormCallBoard calls(form);
-        board->list(calls, platform::os::clock().now().date());
+        // The recent-calls list, built by the same step the call tick
+        // rebuilds it with.
+        FormCallBoard callBoard(form);
+        calls::callDescriptorFor(form.formName())->rebuild(callBoard, platform::os::clock().now().date());
         panels::Load_Video(form);
         if (board->identityLast)
             services::Load_Identitas(form, true);

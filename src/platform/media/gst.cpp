@@ -13,6 +13,11 @@ void ensureGst()
     (void)ready;
 }
 
+namespace {
+
+// The sink bin of a GStreamer element description ("fakesink sync=true");
+// nullptr for an empty description (the player's own default) or one that
+// cannot be built, which is reported on standard error.
 GstElement* makeAudioSink(const std::string& description)
 {
     if (description.empty())
@@ -28,6 +33,8 @@ GstElement* makeAudioSink(const std::string& description)
     }
     return sink;
 }
+
+} // namespace
 
 Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink)
 {

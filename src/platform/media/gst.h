@@ -1,6 +1,6 @@
-// What the GStreamer players of the board share: one initialisation, the
-// audio sink that the audio.sink setting describes, and pipelines that stop
-// and release themselves.
+// What the GStreamer players of the board share: one initialisation, and
+// pipelines that play into the audio sink the audio.sink setting describes
+// and that stop and release themselves.
 #pragma once
 
 #include <gst/gst.h>
@@ -12,11 +12,6 @@ namespace platform::media {
 
 // Initialises GStreamer once for the process.
 void ensureGst();
-
-// The sink bin of a GStreamer element description ("fakesink sync=true");
-// nullptr for an empty description (the player's own default) or one that
-// cannot be built, which is reported on standard error.
-GstElement* makeAudioSink(const std::string& description);
 
 struct PipelineDeleter {
     void operator()(GstElement* e) const

@@ -55,23 +55,41 @@ std::string executableFolder()
 
 namespace platform::os {
 
-std::string findFileIgnoringCase(const std::string& folder, const std::string& name)
+namespace {
+
+std::string findIgnoringCase(const std::string& folder, const std::string& name, bool wantFolder)
 {
     namespace fs = std::filesystem;
-    std::error_code ec;
+    const auto wanted = [wantFolder](const fs::path& p) {
+        std::error_code ec;
+        return wantFolder ? fs::is_directory(p, ec) : fs::is_regular_file(p, ec);
+    };
     fs::path exact = fs::path(folder) / name;
-    if (fs::is_regular_file(exact, ec))
+    if (wanted(exact))
         return exact.string();
     auto lower = [](std::string s) {
         for (auto& c : s)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return s;
     };
-    const std::string wanted = lower(name);
+    const std::string wantedName = lower(name);
+    std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lower(it->path().filename().string()) == wanted && it->is_regular_file(ec))
+        if (lower(it->path().filename().string()) == wantedName && wanted(it->path()))
             return it->path().string();
     return {};
+}
+
+} // namespace
+
+std::string findFileIgnoringCase(const std::string& folder, const std::string& name)
+{
+    return findIgnoringCase(folder, name, false);
+}
+
+std::string findFolderIgnoringCase(const std::string& folder, const std::string& name)
+{
+    return findIgnoringCase(folder, name, true);
 }
 
 } // namespace platform::os

@@ -40,5 +40,7 @@ namespace platform::os {
 // full path of the exact name when it exists, else of the first name that
 // matches ignoring case, else an empty string.
 std::string findFileIgnoringCase(const std::string& folder, const std::string& name);
+// The same for a folder inside a folder.
+std::string findFolderIgnoringCase(const std::string& folder, const std::string& name);
 
 } // namespace platform::os
