@@ -35,10 +35,12 @@ struct SchemaTest : ::testing::Test {
         }
         return out;
     }
+    // The tables of the database by name (their creation times are whole
+    // seconds, so a run that crosses a second would reorder them).
     std::vector<std::string> tables()
     {
         auto rs = support::adminQuery("SELECT table_name FROM information_schema.tables "
-                                      "WHERE table_schema='antrian_orq' ORDER BY create_time, table_name");
+                                      "WHERE table_schema='antrian_orq' ORDER BY table_name");
         std::vector<std::string> out;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             out.push_back(rs.text(std::size_t{0}));
