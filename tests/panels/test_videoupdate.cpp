@@ -207,6 +207,15 @@ TEST_F(VideoUpdateTriggerTest, AFailingTickIsLoggedOnceAndTheNextTickTriesAgain)
     at(13, 0, 9);
     tick(f);
     EXPECT_EQ(stats(), 0);
+
+    // After a tick that ran through, the same failure is written again.
+    support::adminExec("RENAME TABLE antrian_orq.t_autoupdate TO antrian_orq.t_autoupdate_away");
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(tick(f));
+    const std::string again = testing::internal::GetCapturedStderr();
+    support::adminExec("RENAME TABLE antrian_orq.t_autoupdate_away TO antrian_orq.t_autoupdate");
+    EXPECT_EQ(std::count(again.begin(), again.end(), '\n'), 1) << again;
+    EXPECT_NE(again.find("TestDesign TimerUpdateVideo_Timer"), std::string::npos) << again;
 }
 
 TEST_F(VideoUpdateTriggerTest, TheMethodNothingCallsServesARequestWhereTheSettingIs64)
