@@ -76,14 +76,14 @@ QString dateText(const std::string& form, const QDateTime& now)
     return dayName(services::regional::weekdayName(today)) + services::regional::formatDate(today, ", DD MMMM YYYY");
 }
 
-void stepRotation(boards::BoardForm& form)
+bool stepRotation(boards::BoardForm& form)
 {
     const double read = boards::leadingNumber(form.tag("InformasiBunga"));
     const long counter = static_cast<long>(read);
     const long limit = form.vars().value("BatasTab", 0).toLongLong();
     const long next = limit > counter ? counter + 1 : 0;
     form.setTag("InformasiBunga", QString::number(next));
-    Load_Bunga_Simpanan(form);
+    return Load_Bunga_Simpanan(form);
 }
 
 void Timer2_Timer(boards::BoardForm& form)
@@ -95,9 +95,14 @@ void Timer2_Timer(boards::BoardForm& form)
         const QDateTime now = platform::os::clock().now();
         form.setText("LblJam", dateText(form.formName(), now));
         form.setText("LblJam2", services::regional::formatTimeHM(now.time()));
+        // Only a tick that read the rate table tells that its failure is
+        // over: the ticks between two reads would otherwise let a server that
+        // is away write the same line at every read.
+        bool readTable = true;
         if (const boards::Variant* v = form.variant(); v && v->hasRatePanel())
-            stepRotation(form);
-        log.succeeded();
+            readTable = stepRotation(form);
+        if (readTable)
+            log.succeeded();
     } catch (const std::exception& e) {
         log.failed("Display: " + form.formName() + " Timer2_Timer: " + e.what());
     }

@@ -26,8 +26,8 @@ QString dateText(const std::string& form, const QDateTime& now);
 void Timer2_Timer(boards::BoardForm& form);
 
 // The rotation step alone: advances InformasiBunga.Tag against BatasTab
-// and shows the panel of the new value.
-void stepRotation(boards::BoardForm& form);
+// and shows the panel of the new value. True when it read the rate table.
+bool stepRotation(boards::BoardForm& form);
 
 // Timer2_Timer on every board form that has Timer2, and the clock label's
 // change event (the minute schedule attaches its own work there).

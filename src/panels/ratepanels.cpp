@@ -43,7 +43,7 @@ void KursB(boards::BoardForm& form)
     form.setControlVisible("ImgKurs4", false);
 }
 
-void Load_Bunga_Simpanan(boards::BoardForm& form)
+bool Load_Bunga_Simpanan(boards::BoardForm& form)
 {
     const double counter = boards::leadingNumber(form.tag("InformasiBunga"));
     for (const Group& g : kGroups) {
@@ -62,10 +62,11 @@ void Load_Bunga_Simpanan(boards::BoardForm& form)
             form.setText("Nominal", row, plainText(rs.field("nama")));
             form.setText("Persen", row, rateText(rs.field("bunga")));
         }
-        return;
+        return true;
     }
     if (counter == kExchangeCounter)
         KursA(form);
+    return false;
 }
 
 void fillExchangeRates(boards::BoardForm& form)

@@ -14,8 +14,8 @@ inline constexpr int kPanelRows = 6;
 
 // Shows the panel of the counter value: 0, 10 and 20 an interest-rate group,
 // 31 the exchange-rate panel, anything else nothing. Failures go to the
-// caller.
-void Load_Bunga_Simpanan(boards::BoardForm& form);
+// caller. True when it read the rate table.
+bool Load_Bunga_Simpanan(boards::BoardForm& form);
 // Exchange-rate panel shown / hidden.
 void KursA(boards::BoardForm& form);
 void KursB(boards::BoardForm& form);

@@ -88,10 +88,14 @@ void updateNotice(boards::BoardForm& form)
     form.setControlVisible("PictError", entries == 0 || form.vars().value("VideoSkips", 0).toInt() >= entries);
 }
 
-// The volume of setvol, when it has a row with a value.
+// The volume of setvol, when it has a row with a value. Its failures have a
+// log of their own, cleared only by a read that succeeds: while the server is
+// away every entry still plays, and each start would otherwise write the
+// same line again.
 void applyVolume(boards::BoardForm& form)
 {
     database::Open_Rs5("Select volx From setvol");
+    tickLogOf(form, "volume").succeeded();
     if (database::Rs5.eof())
         return;
     const platform::db::Value& volx = database::Rs5.field("volx");
@@ -172,7 +176,7 @@ void startEntry(boards::BoardForm& form)
     try {
         applyVolume(form);
     } catch (const std::exception& e) {
-        reportFailure(form, "reading the volume", e);
+        tickLogOf(form, "volume").failed("Display: " + form.formName() + " video: reading the volume: " + e.what());
     }
     form.setTimerEnabled("TimerVideox", true);
     setSecondsLeft(form, p.duration());

@@ -8,6 +8,7 @@
 #include "panels/ratepanels.h"
 #include "services/identity.h"
 #include "support/damage.h"
+#include "support/text.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -452,6 +453,28 @@ TEST_F(ClockTest, AFailingRotationTickIsLoggedAndTheBoardStays)
     f.setTag("InformasiBunga", "x");
     f.raise("Timer2_Timer");
     EXPECT_EQ(f.tag("InformasiBunga").toStdString(), "0");
+}
+
+TEST_F(ClockTest, ARateTableThatStaysAwayIsWrittenOnceUntilAReadSucceeds)
+{
+    auto& f = board("TestDesign");
+    const auto lines = [] { return support::occurrences(testing::internal::GetCapturedStderr(), "Timer2_Timer"); };
+    const auto cycle = [&f] { // counter 0 to 40 and round again: the reads at 0, 10 and 20
+        for (int i = 0; i < 41; ++i)
+            f.raise("Timer2_Timer");
+    };
+    testing::internal::CaptureStderr();
+    support::adminExec("RENAME TABLE antrian_orq.t_simpanan TO antrian_orq.t_simpanan_away");
+    cycle();
+    cycle();
+    EXPECT_EQ(lines(), 1u); // six failed reads, with clock ticks between them
+    testing::internal::CaptureStderr();
+    support::adminExec("RENAME TABLE antrian_orq.t_simpanan_away TO antrian_orq.t_simpanan");
+    cycle();
+    support::adminExec("RENAME TABLE antrian_orq.t_simpanan TO antrian_orq.t_simpanan_away");
+    cycle();
+    support::adminExec("RENAME TABLE antrian_orq.t_simpanan_away TO antrian_orq.t_simpanan");
+    EXPECT_EQ(lines(), 1u); // written again after the reads that succeeded
 }
 
 // ---------------------------------------------------------------- pictures

@@ -322,8 +322,17 @@ TEST_F(VideoTest, AFailingVolumeReadAtAStartCostsTheVolumeNotTheEntryOnEachKindO
         // the start after the table is back applies its volume.
         EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "b.avi 2.0 3"})) << name;
         EXPECT_EQ(f.mediaPlayer()->volume(), 10) << name;
+        // Both starts without the table wrote one line between them: the
+        // entry that played in between is no read that succeeded.
+        EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {name, "reading the volume", "setvol"}), 1)
+            << name;
+        // After a read that succeeded, the next failure is written again.
+        testing::internal::CaptureStderr();
+        support::adminExec("RENAME TABLE antrian_orq.setvol TO antrian_orq.setvol_away");
+        EXPECT_EQ(runPlaylist(f, 1), (std::vector<std::string>{"a.avi 1.0 2"})) << name;
+        support::adminExec("RENAME TABLE antrian_orq.setvol_away TO antrian_orq.setvol");
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(linesWith(err, {name, "reading the volume", "setvol"}), 2) << name << err;
+        EXPECT_EQ(linesWith(err, {name, "reading the volume", "setvol"}), 1) << name << err;
         boards::forms().unload(name);
     }
 }
