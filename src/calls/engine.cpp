@@ -13,6 +13,7 @@
 #include "startup/config.h"
 
 #include <cctype>
+#include <chrono>
 #include <iostream>
 
 namespace calls {
@@ -21,6 +22,9 @@ using platform::db::Value;
 using database::Exec_SQL;
 
 namespace {
+
+// The server's "Lock wait timeout exceeded", for row and table locks alike.
+constexpr long kLockWaitTimeout = 1205;
 
 // Every board with a call poll. Fields left out keep the reference tick:
 // reset, no waiting counts, every called row, spoken on the second tick.
@@ -300,6 +304,8 @@ std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStd
 void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
 {
     auto& log = platform::os::tickLog(std::string("call tick of ") + d.form);
+    if (log.resting())
+        return;
     try {
         // One day for the whole tick: a call spoken across midnight is closed
         // on the day it was polled.
@@ -362,10 +368,17 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
         board.setTimer1Enabled(true);
         log.succeeded();
     } catch (const platform::db::AppError& e) {
-        if (e.number() == platform::db::kErrDamagedTable)
+        if (e.number() == platform::db::kErrDamagedTable) {
             board.startRepair();
-        else
-            log.failed("Display: call tick failed: " + e.description());
+            return;
+        }
+        log.failed("Display: call tick failed: " + e.description());
+        // Another program holds the queue table (LOCK TABLES) or its rows:
+        // every tick would wait the whole lock wait, back to back, and leave
+        // the clock, marquee and video a moment in between. Rest twice the
+        // wait before polling again.
+        if (const auto* db = dynamic_cast<const platform::db::DbError*>(&e); db && db->nativeCode() == kLockWaitTimeout)
+            log.restFor(std::chrono::seconds(2 * startup::config().lockWaitSeconds));
     } catch (const std::exception& e) {
         log.failed(std::string("Display: call tick failed: ") + e.what());
     }

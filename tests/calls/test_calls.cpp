@@ -3,6 +3,9 @@
 #include "calls_test.h"
 #include "database/shared.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using namespace callstest;
@@ -261,9 +264,10 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
 
 // Another program's LOCK TABLES t_antri WRITE (the board's own ticket
 // numbering takes exactly this lock) costs a call tick the configured lock
-// wait, not the server's default of a day; the wait holds after the start-up
-// steps and after a reopen of the connection.
-TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWait)
+// wait, not the server's default of a day, and the poll then rests twice that
+// wait; the wait holds after the start-up steps and after a reopen of the
+// connection.
+TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWaitAndThePollRests)
 {
     startup::config().lockWaitSeconds = 1;
     // The start-up's way: the board's connection, then the start-up's schema steps.
@@ -286,7 +290,14 @@ TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWait)
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Lock wait timeout exceeded"), std::string::npos) << err;
     other->execute("UNLOCK TABLES");
+    // The poll rests twice the lock wait, leaving the thread to the screen
+    // while a lock lasts; then it serves the call.
     tick(f);
+    EXPECT_NE(label(f, "LblAntri"), "005");
+    for (int i = 0; i < 40 && label(f, "LblAntri") != "005"; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        tick(f);
+    }
     EXPECT_EQ(label(f, "LblAntri"), "005");
 
     // Dropped and reopened: the waits are set again.
