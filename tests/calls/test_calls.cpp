@@ -3,9 +3,6 @@
 #include "calls_test.h"
 #include "database/shared.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 using namespace callstest;
@@ -247,7 +244,10 @@ TEST_F(CallTest, AFailedCloseSpeaksTheCallAgainOnTheNextTick)
     EXPECT_FALSE(f.isControlVisible("PicError"));
     holder->rollback();
     player->played.clear();
+    // The poll rests after the lock wait, then speaks the call again.
     tick(f);
+    EXPECT_TRUE(player->played.empty());
+    tickUntil(f, [&] { return !player->played.empty(); });
     EXPECT_EQ(player->played.size(), 7u);
     EXPECT_EQ(states(), "5/Teller/2/2");
 }
@@ -294,10 +294,7 @@ TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWaitAndThePollRe
     // while a lock lasts; then it serves the call.
     tick(f);
     EXPECT_NE(label(f, "LblAntri"), "005");
-    for (int i = 0; i < 40 && label(f, "LblAntri") != "005"; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        tick(f);
-    }
+    tickUntil(f, [&] { return label(f, "LblAntri") == "005"; });
     EXPECT_EQ(label(f, "LblAntri"), "005");
 
     // Dropped and reopened: the waits are set again.
