@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Display");
     startup::loadConfig();
-    const std::string sink = startup::config().file.get("audio.sink", "");
+    const std::string& sink = startup::config().audioSink;
     platform::media::setSoundPlayer(platform::media::makeGstSoundPlayer(sink));
     platform::media::setMediaCommands(platform::media::makeGstMediaCommands(sink));
     boards::attachAll(boards::forms());

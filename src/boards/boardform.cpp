@@ -1,6 +1,7 @@
 #include "boards/boardform.h"
 
 #include "boards/mediaplayer.h"
+#include "platform/os/log.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
@@ -11,7 +12,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <iostream>
 
 namespace boards {
 
@@ -41,8 +41,7 @@ QPixmap loadPicture(const QString& folder, const QString& file, const std::strin
         return {};
     QPixmap pixmap(folder + "/" + file);
     if (pixmap.isNull())
-        std::cerr << "Display: " << formName << ": picture " << file.toStdString() << " not found in "
-                  << folder.toStdString() << '\n';
+        platform::os::logLine(formName + ": picture " + file.toStdString() + " not found in " + folder.toStdString());
     return pixmap;
 }
 
@@ -181,15 +180,15 @@ QWidget* BoardForm::createWidget(const ControlSpec& c, QWidget* parent, const QS
                 throw platform::com::ControlError("the control gave no widget");
             // A stored value the control cannot use costs that property only.
             for (const std::string& problem : control->readProperties(c.properties))
-                std::cerr << "Display: " << spec_.name << "." << c.name << ": " << problem << '\n';
+                platform::os::logLine(spec_.name + "." + c.name + ": " + problem);
             QWidget* w = control->widget();
             if (w->parentWidget() != parent)
                 w->setParent(parent);
             embedded_[c.name] = std::move(control);
             return w;
         } catch (const platform::com::ControlError& e) {
-            std::cerr << "Display: " << spec_.name << "." << c.name << ": Marquee.AXMarquee not available ("
-                      << e.what() << "); an empty place stands in for it\n";
+            platform::os::logLine(spec_.name + "." + c.name + ": Marquee.AXMarquee not available (" + e.what() +
+                                  "); an empty place stands in for it");
             auto* p = new platform::ui::PictureBox(parent);
             p->setBackColor(Qt::black);
             return p;

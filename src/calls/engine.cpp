@@ -11,10 +11,10 @@
 #include "platform/os/ticklog.h"
 #include "platform/val.h"
 #include "startup/config.h"
+#include "platform/os/log.h"
 
 #include <cctype>
 #include <chrono>
-#include <iostream>
 
 namespace calls {
 
@@ -294,7 +294,7 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
     for (const auto& name : announcementFiles(number, type, counter, withLetter, letter)) {
         const std::string path = soundPath(name);
         if (path.empty())
-            std::cerr << "Display: sound file Sound/" << name << " is missing; a tone plays in its place\n";
+            platform::os::logLine(std::string("sound file Sound/") + name + " is missing; a tone plays in its place");
         platform::media::soundPlayer().playSync(path);
     }
 }
@@ -303,8 +303,8 @@ std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStd
 
 void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
 {
-    auto& log = platform::os::tickLog(std::string("call tick of ") + d.form);
-    if (log.resting())
+    auto& log = platform::os::tickLog(d.form, "Timer1_Timer");
+    if (log.resting(board.steadyNow()))
         return;
     try {
         // One day for the whole tick: a call spoken across midnight is closed
@@ -372,15 +372,15 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
             board.startRepair();
             return;
         }
-        log.failed("Display: call tick failed: " + e.description());
+        log.failed("call tick failed: " + e.description());
         // Another program holds the queue table (LOCK TABLES) or its rows:
         // every tick would wait the whole lock wait, back to back, and leave
         // the clock, marquee and video a moment in between. Rest twice the
         // wait before polling again.
         if (const auto* db = dynamic_cast<const platform::db::DbError*>(&e); db && db->nativeCode() == kLockWaitTimeout)
-            log.restFor(std::chrono::seconds(2 * startup::config().lockWaitSeconds));
+            log.restFor(std::chrono::seconds(2 * startup::config().lockWaitSeconds), board.steadyNow());
     } catch (const std::exception& e) {
-        log.failed(std::string("Display: call tick failed: ") + e.what());
+        log.failed(std::string("call tick failed: ") + e.what());
     }
 }
 

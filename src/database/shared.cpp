@@ -1,8 +1,8 @@
 #include "database/shared.h"
 
 #include "startup/config.h"
+#include "platform/os/log.h"
 
-#include <iostream>
 
 namespace database {
 
@@ -69,7 +69,7 @@ long Exec_SQL(const std::string& sql, const Params& params)
         try {
             Conn->rollback();
         } catch (const std::exception& e) {
-            std::cerr << "Display: rollback after a failed statement failed: " << e.what() << '\n';
+            platform::os::logLine(std::string("rollback after a failed statement failed: ") + e.what());
         }
         throw;
     }

@@ -90,7 +90,7 @@ void Timer2_Timer(boards::BoardForm& form)
 {
     // A failed tick (a database hiccup in the rate panel) is logged and
     // left: the hall display must stay up; the next tick tries again.
-    auto& log = platform::os::tickLog(form.formName() + " Timer2_Timer");
+    auto& log = platform::os::tickLog(form.formName(), "Timer2_Timer");
     try {
         const QDateTime now = platform::os::clock().now();
         form.setText("LblJam", dateText(form.formName(), now));
@@ -104,7 +104,7 @@ void Timer2_Timer(boards::BoardForm& form)
         if (readTable)
             log.succeeded();
     } catch (const std::exception& e) {
-        log.failed("Display: " + form.formName() + " Timer2_Timer: " + e.what());
+        log.failed(form.formName() + " Timer2_Timer: " + e.what());
     }
 }
 

@@ -51,7 +51,7 @@ int indexVideo(const boards::BoardForm& form) { return form.vars().value("IndexV
 
 platform::os::TickLog& tickLogOf(const boards::BoardForm& form, const char* handler)
 {
-    return platform::os::tickLog(form.formName() + ' ' + handler);
+    return platform::os::tickLog(form.formName(), handler);
 }
 
 // What the playlist swallows: one line on standard error, each distinct line
@@ -59,7 +59,7 @@ platform::os::TickLog& tickLogOf(const boards::BoardForm& form, const char* hand
 // otherwise write a line a second).
 void report(const boards::BoardForm& form, const std::string& what)
 {
-    tickLogOf(form, "video").failed("Display: " + form.formName() + " video: " + what);
+    tickLogOf(form, "video").failed(form.formName() + " video: " + what);
 }
 
 void reportFailure(const boards::BoardForm& form, const char* handler, const std::exception& e)
@@ -176,7 +176,7 @@ void startEntry(boards::BoardForm& form)
     try {
         applyVolume(form);
     } catch (const std::exception& e) {
-        tickLogOf(form, "volume").failed("Display: " + form.formName() + " video: reading the volume: " + e.what());
+        tickLogOf(form, "volume").failed(form.formName() + " video: reading the volume: " + e.what());
     }
     form.setTimerEnabled("TimerVideox", true);
     setSecondsLeft(form, p.duration());
@@ -296,7 +296,7 @@ void TimerUpdateVideo_Timer(boards::BoardForm& form)
         startup::videoUpdateTick();
         log.succeeded();
     } catch (const std::exception& e) {
-        log.failed("Display: " + form.formName() + " TimerUpdateVideo_Timer: " + e.what());
+        log.failed(form.formName() + " TimerUpdateVideo_Timer: " + e.what());
     }
 }
 

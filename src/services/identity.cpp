@@ -7,11 +7,11 @@
 #include "services/regional.h"
 #include "startup/config.h"
 #include "startup/schema.h"
+#include "platform/os/log.h"
 
 #include <QVariant>
 
 #include <exception>
-#include <iostream>
 
 namespace services {
 
@@ -25,7 +25,7 @@ const std::string kRunningGap(44, ' ');
 // word its own.
 std::string slogan()
 {
-    return startup::config().file.get("board.welcome_slogan", "MELAYANI DENGAN SEPENUH HATI");
+    return startup::config().welcomeSlogan;
 }
 
 // The jingle time of the first row of the slot, written for a board code.
@@ -158,7 +158,7 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
                            storedBack(address, form.text("tt2").toStdString()),
                            storedBack(phone, form.text("tt3").toStdString())});
     } catch (const std::exception& e) {
-        std::cerr << "Display: " << form.formName() << " Load_Identitas: " << e.what() << '\n';
+        platform::os::logLine(form.formName() + " Load_Identitas: " + e.what());
     }
 }
 

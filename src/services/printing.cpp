@@ -11,11 +11,11 @@
 #include "startup/config.h"
 #include "startup/entry.h"
 #include "startup/selector.h"
+#include "platform/os/log.h"
 
 #include <QPainter>
 
 #include <cmath>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 
@@ -29,11 +29,6 @@ namespace {
 
 // The runtime's number for a printer that fails.
 constexpr std::int32_t kErrPrinter = 482;
-
-std::string printSetting(const char* key, const std::string& fallback = {})
-{
-    return startup::config().file.get(key, fallback);
-}
 
 // A request printed whose delete has not gone through yet: the next attempt
 // only deletes it, so that no customer gets two tickets of one number.
@@ -74,10 +69,10 @@ bool notZero(const platform::db::Value& v)
 
 QImage ticketLogo()
 {
-    const std::string path = printSetting("print.logo", startup::programFolder() + "/image/logo_tiket.png");
+    const std::string path = startup::ticketLogo();
     QImage logo(QString::fromStdString(path));
     if (logo.isNull() && missingLogoReported != path) {
-        std::cerr << "Display: ticket logo \"" << path << "\" cannot be read; tickets print without a logo\n";
+        platform::os::logLine(std::string("ticket logo \"") + path + "\" cannot be read; tickets print without a logo");
         missingLogoReported = path;
     }
     return logo;
@@ -130,7 +125,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     layout.setCaption("loketnya", texts.category);
     layout.setCaption("Nunggu", "Yang Sedang Menunggu : " + QString::number(waiting) + " Orang");
 
-    const platform::print::Target target{printSetting("print.printer"), printSetting("print.pdf_folder")};
+    const platform::print::Target target{startup::config().printer, startup::config().pdfFolder};
     const platform::print::Job job{
         "tiket-" + now.toString("yyyyMMdd-HHmmss").toStdString() + "-" + category.toStdString() + "-" +
             texts.number.toStdString(),
@@ -144,7 +139,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     deleteRequest();
 }
 
-platform::os::TickLog& printLog() { return platform::os::tickLog("ticket printing"); }
+platform::os::TickLog& printLog() { return platform::os::tickLog("tickets", "printing"); }
 
 std::string failureText(const AppError& e) { return std::to_string(e.number()) + ": " + e.description(); }
 
@@ -154,11 +149,11 @@ void report(const AppError& e)
     // mend: the request waits, and the outage is logged like every tick's.
     const auto* db = dynamic_cast<const platform::db::DbError*>(&e);
     if (db && db->kind() == platform::db::ErrorKind::ConnectionLost) {
-        printLog().failed("Display: printing a ticket failed (" + failureText(e) + "); the request stays queued");
+        printLog().failed("printing a ticket failed (" + failureText(e) + "); the request stays queued");
         return;
     }
     if (messageOpen) {
-        printLog().failed("Display: printing a ticket failed again (" + failureText(e) +
+        printLog().failed("printing a ticket failed again (" + failureText(e) +
                           "); the request stays queued");
         return;
     }
@@ -197,7 +192,7 @@ DrPrintAntrian::DrPrintAntrian()
           {"loketnya", {0, 2745, 3030, 285}, 9, false, {}},
           {"Nunggu", {0, 3075, 3030, 285}, 9, false, {}},
           {"Label8", {0, 3705, 3030, 390}, 9.75, true,
-           QString::fromStdString(printSetting("print.tagline", "Melayani Dengan Sepenuh Hati"))},
+           QString::fromStdString(startup::config().tagline)},
       }
 {
 }
@@ -334,7 +329,7 @@ void Cetak_Antrian(const BranchHeader& runningBoard)
             printLog().succeeded();
         } catch (const AppError& again) {
             // The request stays queued; the next tick tries it again.
-            printLog().failed("Display: printing a ticket failed after repairing tprint (" + failureText(again) + ")");
+            printLog().failed("printing a ticket failed after repairing tprint (" + failureText(again) + ")");
         }
     }
 }

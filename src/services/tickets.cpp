@@ -3,9 +3,9 @@
 #include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
+#include "platform/os/log.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace services {
 
@@ -41,12 +41,12 @@ template <class Body> void underTicketLock(Body body)
         try {
             Conn->rollback();
         } catch (const std::exception& e) {
-            std::cerr << "Display: rollback of a ticket failed: " << e.what() << '\n';
+            platform::os::logLine(std::string("rollback of a ticket failed: ") + e.what());
         }
         try {
             Conn->execute("UNLOCK TABLES");
         } catch (const std::exception& e) {
-            std::cerr << "Display: unlocking the ticket tables failed: " << e.what() << '\n';
+            platform::os::logLine(std::string("unlocking the ticket tables failed: ") + e.what());
         }
         throw;
     }

@@ -4,6 +4,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
 #include "startup/config.h"
+#include "platform/os/log.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 namespace fs = std::filesystem;
 
@@ -26,10 +26,6 @@ namespace startup {
 using database::kUserDb;
 using database::kNamaDb;
 namespace {
-
-std::string backupFolder() { return config().file.get("backup.folder", "/var/backups/display"); }
-
-std::string tempFile() { return config().file.get("backup.temp_file", backupFolder() + "/dbmelati.sql"); }
 
 // A dump that ran to its end closes with this comment line.
 bool dumpCompleted(const std::string& path)
@@ -97,7 +93,7 @@ bool makePrivateFile(const std::string& path)
     return ok;
 }
 
-void say(const std::string& line) { std::cerr << "Display: backup: " << line << '\n'; }
+void say(const std::string& line) { platform::os::logLine(std::string("backup: ") + line); }
 
 // The day's first backup stays; a later one of the same day is dropped.
 void fileOnce(const std::string& temp, const std::string& target)
@@ -121,7 +117,7 @@ void fileOnce(const std::string& temp, const std::string& target)
 
 std::string backupFileFor(const QDate& day)
 {
-    return backupFolder() + "/" + day.toString("yyyyMMdd").toStdString() + ".zqsql";
+    return config().backupFolder + "/" + day.toString("yyyyMMdd").toStdString() + ".zqsql";
 }
 
 void BackUp_Database()
@@ -129,11 +125,11 @@ void BackUp_Database()
     try {
         // Filed under the day the dump started, even when it ends after midnight.
         const std::string target = backupFileFor(platform::os::clock().now().date());
-        const std::string temp = tempFile();
+        const std::string temp = backupTempFile();
         const auto& cfg = config();
 
         std::error_code ec;
-        fs::path folder = backupFolder();
+        fs::path folder = config().backupFolder;
         if (!fs::exists(folder, ec)) {
             fs::create_directories(folder, ec);
             if (!ec)
@@ -154,7 +150,7 @@ void BackUp_Database()
         // The setting is a command like every other: its first word is the
         // dump tool, the words after it are options of the tool. The options
         // file must be the tool's first option.
-        platform::os::Argv argv = platform::os::splitCommand(cfg.file.get("backup.dump_tool", "mariadb-dump"));
+        platform::os::Argv argv = platform::os::splitCommand(cfg.dumpTool);
         if (argv.empty())
             argv = {"mariadb-dump"};
         argv.insert(argv.begin() + 1, "--defaults-extra-file=" + options.path());
@@ -166,7 +162,7 @@ void BackUp_Database()
         argv.push_back(kNamaDb);
 
         QCoreApplication::processEvents();
-        const int timeoutMs = cfg.file.getInt("backup.timeout_seconds", 600) * 1000;
+        const int timeoutMs = cfg.backupTimeoutSeconds * 1000;
         const auto run = platform::os::launcher().runAndWait(argv, timeoutMs);
 
         if (!run.started)

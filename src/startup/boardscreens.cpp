@@ -1,8 +1,8 @@
 #include "startup/boardscreens.h"
 
 #include "platform/service.h"
+#include "platform/os/log.h"
 
-#include <iostream>
 
 namespace startup {
 namespace {
@@ -12,7 +12,7 @@ public:
     void unload(const std::string&) override {}
     void showModal(const std::string& form) override
     {
-        std::cerr << "Display: board " << form << " is not built into this program\n";
+        platform::os::logLine(std::string("board ") + form + " is not built into this program");
     }
     QWidget* find(const std::string&) override { return nullptr; }
 };

@@ -7,9 +7,9 @@
 #include "startup/config.h"
 #include "startup/schema.h"
 #include "startup/selector.h"
+#include "platform/os/log.h"
 
 #include <cstdlib>
-#include <iostream>
 
 namespace startup {
 
@@ -132,7 +132,7 @@ void reportUnhandled(const AppError& e)
     // The journal keeps the report once: beside a box on the screen, or as
     // the box itself when messages go to standard error.
     if (!platform::ui::messageBoxes().writesToStandardError())
-        std::cerr << "Display: unhandled error " << e.number() << ": " << e.description() << '\n';
+        platform::os::logLine("unhandled error " + std::to_string(e.number()) + ": " + e.description());
     platform::ui::messageBoxes().show("Run-time error '" + std::to_string(e.number()) + "':\r\n\r\n" + e.description(),
                                       platform::ui::kApplicationTitle, Icon::Critical);
     platform::os::terminator().endProgram(1);

@@ -7,8 +7,8 @@
 #include "startup/boardscreens.h"
 #include "startup/config.h"
 #include "startup/selector.h"
+#include "platform/os/log.h"
 
-#include <iostream>
 
 namespace startup {
 
@@ -31,12 +31,12 @@ bool clearCommand(const std::string& command)
     return Exec_SQL("Update t_shutdown Set matikan='0', ket='0' Where matikan=?", {command}) > 0;
 }
 
-void startPowerCommand(const char* key, const char* fallback)
+void startPowerCommand(const std::string& command)
 {
-    const auto argv = platform::os::splitCommand(config().file.get(key, fallback));
+    const auto argv = platform::os::splitCommand(command);
     if (!platform::os::launcher().startDetached(argv))
-        std::cerr << "Display: the power command " << (argv.empty() ? std::string("(empty)") : argv[0])
-                  << " could not be started\n";
+        platform::os::logLine("the power command " + (argv.empty() ? std::string("(empty)") : argv[0]) +
+                              " could not be started");
 }
 
 } // namespace
@@ -63,12 +63,12 @@ void Cek_Shutdown()
         Open_Rs1("Select tnt From t_tnt");
         if (!clearCommand(command))
             return;
-        startPowerCommand("power.shutdown_command", "systemctl poweroff");
+        startPowerCommand(config().shutdownCommand);
     } else if (command == "3") {
         releasePointer();
         if (!clearCommand(command))
             return;
-        startPowerCommand("power.restart_command", "systemctl reboot");
+        startPowerCommand(config().restartCommand);
     }
 }
 

@@ -3,11 +3,11 @@
 #include "database/shared.h"
 #include "startup/config.h"
 #include "startup/entry.h"
+#include "platform/os/log.h"
 
 #include <QCryptographicHash>
 
 #include <initializer_list>
-#include <iostream>
 #include <vector>
 
 namespace startup {
@@ -132,8 +132,8 @@ void Buat_Index_Antrian()
         // The forwarded-call poll of every board.
         Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_forwarded ON t_antri (tgl, ket_cs)");
     } catch (const std::exception& e) {
-        std::cerr << "Display: the queue indexes could not be made now (tried again at the next start): " << e.what()
-                  << '\n';
+        platform::os::logLine(std::string("the queue indexes could not be made now (tried again at the next start): ") +
+                              e.what());
     }
 }
 

@@ -11,9 +11,9 @@
 #include "startup/boardscreens.h"
 #include "startup/config.h"
 #include "startup/videoupdate.h"
+#include "platform/os/log.h"
 
 #include <climits>
-#include <iostream>
 
 namespace startup {
 
@@ -54,9 +54,9 @@ void showBoard(const BoardCode& board, bool switchMode)
 
 void startSettingsProgram()
 {
-    const std::string program = config().file.get("paths.settings_program", programFolder() + "/setting");
+    const std::string program = settingsProgram();
     if (!platform::os::launcher().startDetached({program}))
-        std::cerr << "Display: the settings program " << program << " could not be started\n";
+        platform::os::logLine(std::string("the settings program ") + program + " could not be started");
 }
 
 } // namespace

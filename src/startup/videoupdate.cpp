@@ -6,8 +6,8 @@
 #include "platform/os/process.h"
 #include "startup/config.h"
 #include "startup/selector.h"
+#include "platform/os/log.h"
 
-#include <iostream>
 
 namespace startup {
 
@@ -20,14 +20,11 @@ using database::Open_Rs4;
 using database::Open_Rs5;
 namespace {
 
-void say(const std::string& line) { std::cerr << "Display: video update: " << line << '\n'; }
+void say(const std::string& line) { platform::os::logLine(std::string("video update: ") + line); }
 
 std::string downloadScript(const std::string& typeUker)
 {
-    const std::string plugin = programFolder() + "/PlugIn/";
-    if (typeUker == "Mikro")
-        return config().file.get("paths.download_script_mikro", plugin + "ftpmikro.sh");
-    return config().file.get("paths.download_script_retail", plugin + "ftpritel.sh");
+    return startup::downloadScript(typeUker == "Mikro");
 }
 
 // The first t_os row says 64 (on Rs4).

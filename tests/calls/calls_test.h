@@ -24,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace callstest {
@@ -39,7 +38,7 @@ struct CallFixture : ::testing::Test {
     static void SetUpTestSuite()
     {
         support::application();
-        boards::attachCallEngine(boards::forms());
+        boards::attachCallEngine(boards::forms(), steady().now());
     }
     void SetUp() override
     {
@@ -66,14 +65,23 @@ struct CallFixture : ::testing::Test {
 
     boards::BoardForm& board(const std::string& name) { return support::loadHeld(name); }
     void tick(boards::BoardForm& f) { f.raise("Timer1_Timer"); }
-    // Ticks until `done` holds (at most about 15 s): a poll that waited out
-    // another program's lock rests a few seconds before it polls again.
-    void tickUntil(boards::BoardForm& f, const std::function<bool()>& done)
+    // The board's steady time, moved by the tests: a poll that waited out
+    // another program's lock rests twice the lock wait before it polls again.
+    static support::VirtualSteadyClock& steady()
     {
-        for (int i = 0; i < 60 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            tick(f);
-        }
+        static support::VirtualSteadyClock c;
+        return c;
+    }
+    // Ticks just before the rest after a lock wait ends (nothing happens),
+    // then as it ends.
+    void tickThroughTheRest(boards::BoardForm& f, const std::function<bool()>& served)
+    {
+        const auto rest = std::chrono::seconds(2 * startup::config().lockWaitSeconds);
+        steady().advance(rest - std::chrono::milliseconds(1));
+        tick(f);
+        EXPECT_FALSE(served()) << "the poll did not rest twice the lock wait";
+        steady().advance(std::chrono::milliseconds(1));
+        tick(f);
     }
     std::string label(boards::BoardForm& f, const std::string& name) { return f.text(name).toStdString(); }
 

@@ -247,7 +247,7 @@ TEST_F(CallTest, AFailedCloseSpeaksTheCallAgainOnTheNextTick)
     // The poll rests after the lock wait, then speaks the call again.
     tick(f);
     EXPECT_TRUE(player->played.empty());
-    tickUntil(f, [&] { return !player->played.empty(); });
+    tickThroughTheRest(f, [&] { return !player->played.empty(); });
     EXPECT_EQ(player->played.size(), 7u);
     EXPECT_EQ(states(), "5/Teller/2/2");
 }
@@ -294,7 +294,7 @@ TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWaitAndThePollRe
     // while a lock lasts; then it serves the call.
     tick(f);
     EXPECT_NE(label(f, "LblAntri"), "005");
-    tickUntil(f, [&] { return label(f, "LblAntri") == "005"; });
+    tickThroughTheRest(f, [&] { return label(f, "LblAntri") == "005"; });
     EXPECT_EQ(label(f, "LblAntri"), "005");
 
     // Dropped and reopened: the waits are set again.

@@ -85,7 +85,7 @@ TEST_F(StartupTest, TestDesignShowsTheLastServedNumbersRatesIdentityAndSchedule)
     EXPECT_EQ(label(f, "tt1"), "ORQ KANTOR CABANG PEMBANTU Sukamaju");
     EXPECT_EQ(label(f, "tt3"), "022-123");
     EXPECT_EQ(marqueeText(f), "SELAMAT DATANG DI ORQ KANTOR CABANG PEMBANTU SUKAMAJU, " +
-                                  startup::config().file.get("board.welcome_slogan", "MELAYANI DENGAN SEPENUH HATI") +
+                                  startup::config().welcomeSlogan +
                                   "   " + std::string(44, ' ') + "Suku bunga baru");
     EXPECT_EQ(support::adminQuery("SELECT uker FROM antrian_orq.t_data").text(std::size_t{0}), "ORQ KCP Sukamaju");
 

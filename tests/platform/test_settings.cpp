@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <type_traits>
+#include <variant>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -54,12 +59,13 @@ TEST(Settings, TrailingCommentsEndTheValue)
     }
 }
 
-// The settings block of the README, read as it stands: every key keeps its
-// default and no comment leaks into a value.
-TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
+namespace {
+
+// The settings block of the README (the ```ini block), as its text.
+std::string readmeSettingsBlock()
 {
     std::ifstream readme(DISPLAY_SOURCE_DIR "/README.md");
-    ASSERT_TRUE(readme) << DISPLAY_SOURCE_DIR "/README.md";
+    EXPECT_TRUE(readme) << DISPLAY_SOURCE_DIR "/README.md";
     std::string text, line;
     bool inBlock = false;
     while (std::getline(readme, line)) {
@@ -71,6 +77,16 @@ TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
             text += line + "\n";
         }
     }
+    return text;
+}
+
+} // namespace
+
+// The settings block of the README, read as it stands: every key keeps its
+// default and no comment leaks into a value.
+TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
+{
+    const std::string text = readmeSettingsBlock();
     ASSERT_NE(text.find("[backup]"), std::string::npos);
     auto f = SettingsFile::parse(text);
     const auto c = startup::configFrom(f);
@@ -91,6 +107,55 @@ TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
                             "backup.temp_file", "power.tnt_shutdown_command", "audio.sink", "print.printer",
                             "print.pdf_folder", "print.logo"})
         EXPECT_EQ(f.get(key, "(default)"), "(default)") << key;
+}
+
+// The README lists exactly the keys of the settings table, and each key of
+// the block leaves its field at the table's default.
+TEST(Settings, TheReadmeListsEveryKeyOfTheSettingsTableAndNoOther)
+{
+    const auto f = SettingsFile::parse(readmeSettingsBlock());
+    std::vector<std::string> table;
+    for (const auto& k : startup::configKeys())
+        table.push_back(k.key);
+    std::vector<std::string> readme = f.keys();
+    std::sort(table.begin(), table.end());
+    EXPECT_EQ(std::adjacent_find(table.begin(), table.end()), table.end()) << "a key twice in the table";
+    std::vector<std::string> onlyInTable, onlyInReadme;
+    std::set_difference(table.begin(), table.end(), readme.begin(), readme.end(), std::back_inserter(onlyInTable));
+    std::set_difference(readme.begin(), readme.end(), table.begin(), table.end(), std::back_inserter(onlyInReadme));
+    EXPECT_EQ(onlyInTable, std::vector<std::string>{}) << "keys the README does not list";
+    EXPECT_EQ(onlyInReadme, std::vector<std::string>{}) << "keys the board does not read";
+
+    const auto read = startup::configFrom(f);
+    const startup::Config builtIn;
+    for (const auto& k : startup::configKeys()) {
+        SCOPED_TRACE(k.key);
+        std::visit([&](auto field) { EXPECT_EQ(read.*field, builtIn.*field); }, k.field);
+    }
+}
+
+// Each key of the table reaches its own field: a file that sets every key
+// to a distinct value gives every field that value.
+TEST(Settings, EveryKeySetsItsOwnField)
+{
+    SettingsFile f;
+    int n = 100;
+    for (const auto& k : startup::configKeys())
+        f.set(k.key, std::to_string(++n));
+    const auto c = startup::configFrom(f);
+    n = 100;
+    for (const auto& k : startup::configKeys()) {
+        SCOPED_TRACE(k.key);
+        const std::string expected = std::to_string(++n);
+        std::visit(
+            [&](auto field) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(c.*field)>, int>)
+                    EXPECT_EQ(c.*field, std::stoi(expected));
+                else
+                    EXPECT_EQ(c.*field, expected);
+            },
+            k.field);
+    }
 }
 
 TEST(Settings, AKeyWithoutAValueKeepsItsDefault)

@@ -1,3 +1,4 @@
+#include "platform/os/log.h"
 #include "platform/os/ticklog.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ TEST(TickLog, EachDistinctFailureOnceUntilTheTickSucceeds)
     log.succeeded();
     log.failed("tick failed: gone");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "tick failed: gone\nclean-up failed: gone\ntick failed: refused\ntick failed: gone\n");
+              "Display: tick failed: gone\nDisplay: clean-up failed: gone\nDisplay: tick failed: refused\n"
+              "Display: tick failed: gone\n");
 }
 
 // Texts that differ every time cannot pile up: past a bound a note says
@@ -42,10 +44,36 @@ TEST(TickLog, EverChangingFailuresStopAtABound)
 TEST(TickLog, EachTickHasItsOwnLog)
 {
     platform::os::resetTickLogs();
-    auto& keypad = platform::os::tickLog("keypad");
-    EXPECT_EQ(&keypad, &platform::os::tickLog("keypad"));
+    auto& keypad = platform::os::tickLog("TestDesign", "keypad");
+    EXPECT_EQ(&keypad, &platform::os::tickLog("TestDesign", "keypad"));
     EXPECT_TRUE(keypad.first("gone"));
-    EXPECT_TRUE(platform::os::tickLog("call").first("gone"));
+    EXPECT_TRUE(platform::os::tickLog("TestDesign", "Timer1_Timer").first("gone"));
+    EXPECT_TRUE(platform::os::tickLog("FDisplay2", "keypad").first("gone"));
     platform::os::resetTickLogs();
-    EXPECT_TRUE(platform::os::tickLog("keypad").first("gone"));
+    EXPECT_TRUE(platform::os::tickLog("TestDesign", "keypad").first("gone"));
+}
+
+// A rest lasts until the caller's clock reaches its end, whatever the real
+// time: the tick log reads no clock of its own.
+TEST(TickLog, ARestEndsWhenTheCallersClockReachesIt)
+{
+    using namespace std::chrono_literals;
+    const std::chrono::steady_clock::time_point start{};
+    TickLog log;
+    EXPECT_FALSE(log.resting(start));
+    log.restFor(4s, start);
+    EXPECT_TRUE(log.resting(start));
+    EXPECT_TRUE(log.resting(start + 4s - 1ms));
+    EXPECT_FALSE(log.resting(start + 4s));
+    // A success does not end a rest.
+    log.succeeded();
+    EXPECT_TRUE(log.resting(start + 1s));
+}
+
+// Every line of the log is one line that says it comes from the board.
+TEST(Log, ALineStartsWithTheProgramsName)
+{
+    testing::internal::CaptureStderr();
+    platform::os::logLine("backup: the dump did not finish in time");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: backup: the dump did not finish in time\n");
 }

@@ -22,7 +22,7 @@ int count(const std::string& table) { return std::stoi(one("SELECT COUNT(*) FROM
 
 std::string slogan()
 {
-    return startup::config().file.get("board.welcome_slogan", "MELAYANI DENGAN SEPENUH HATI");
+    return startup::config().welcomeSlogan;
 }
 
 struct IdentityTest : ::testing::Test {

@@ -55,7 +55,7 @@ struct PrintTest : ::testing::Test {
         support::freshDatabase();
         services::resetPrintingState();
         ASSERT_TRUE(pdfs.isValid());
-        startup::config().file.set("print.pdf_folder", pdfs.path().toStdString());
+        startup::config().pdfFolder = pdfs.path().toStdString();
         // A small black-and-white logo for the ticket's corner.
         QImage logo(117, 110, QImage::Format_Mono);
         logo.fill(1);
@@ -67,7 +67,7 @@ struct PrintTest : ::testing::Test {
         const QString logoPath = pdfs.path() + "/../ticket-logo-" + QString::number(getpid()) + ".png";
         logo.save(logoPath);
         logoFile = logoPath;
-        startup::config().file.set("print.logo", logoPath.toStdString());
+        startup::config().ticketLogo = logoPath.toStdString();
     }
     void TearDown() override
     {
@@ -195,7 +195,7 @@ TEST_F(PrintTest, EachRequestPrintsItsTicket)
 TEST_F(PrintTest, WithoutItsLogoATicketPrintsAndSaysSoOnce)
 {
     const std::string missing = pdfs.path().toStdString() + "/no-logo.png";
-    startup::config().file.set("print.logo", missing);
+    startup::config().ticketLogo = missing;
     testing::internal::CaptureStderr();
     queueRequests("(1,'Teller',1),(2,'Teller',2)");
     tick();
@@ -341,8 +341,8 @@ TEST_F(PrintTest, NoFieldKeepsThePreviousTicket)
 
 TEST_F(PrintTest, AFailingPrinterKeepsTheRequestAndSaysSo)
 {
-    startup::config().file.set("print.pdf_folder", "");
-    startup::config().file.set("print.printer", "no-such-printer");
+    startup::config().pdfFolder = "";
+    startup::config().printer = "no-such-printer";
     queueRequests("(12,'Teller',12)");
     tick();
     tick();
@@ -360,7 +360,7 @@ TEST_F(PrintTest, AFailingPrinterKeepsTheRequestAndSaysSo)
     EXPECT_EQ(printQueue(), "12,Teller,12");
 
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        startup::config().file.set("print.printer", "");
+        startup::config().printer = "";
         tick();
         ASSERT_EQ(doubles.boxes->shown.size(), 3u);
         EXPECT_NE(doubles.boxes->shown[2].text.find("Error Description : Printer error: no default printer is installed"),
@@ -369,7 +369,7 @@ TEST_F(PrintTest, AFailingPrinterKeepsTheRequestAndSaysSo)
     }
 
     // Once the printer works again the request prints and goes.
-    startup::config().file.set("print.pdf_folder", pdfs.path().toStdString());
+    startup::config().pdfFolder = pdfs.path().toStdString();
     tick();
     EXPECT_EQ(newPdfs().size(), 1u);
     EXPECT_EQ(printQueue(), "");
@@ -457,8 +457,8 @@ TEST_F(PrintTest, MessagesAreNotStacked)
         if (inner++ < 3)
             tick();
     };
-    startup::config().file.set("print.pdf_folder", "");
-    startup::config().file.set("print.printer", "no-such-printer");
+    startup::config().pdfFolder = "";
+    startup::config().printer = "no-such-printer";
     queueRequests("(12,'Teller',12)");
     testing::internal::CaptureStderr();
     tick();

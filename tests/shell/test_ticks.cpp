@@ -161,9 +161,9 @@ TEST_F(ShellTest, ShutdownCommandsComeFromTheSettings)
         support::adminExec(std::string("UPDATE antrian_orq.t_tnt SET tnt=") + c.tnt);
         support::useServerSettings();
         if (*c.shutdownSetting)
-            startup::config().file.set("power.shutdown_command", c.shutdownSetting);
+            startup::config().shutdownCommand = c.shutdownSetting;
         if (*c.tntSetting)
-            startup::config().file.set("power.tnt_shutdown_command", c.tntSetting);
+            startup::config().tntShutdownCommand = c.tntSetting;
         auto& board = shelltest::load(c.form);
         doubles.launcher->started.clear();
         board.raise(board.variant()->keypadTimer + "_Timer");
@@ -213,7 +213,7 @@ TEST_F(ShellTest, ThePlusKeyTicketIsPrinted)
 {
     QTemporaryDir pdfs;
     ASSERT_TRUE(pdfs.isValid());
-    startup::config().file.set("print.pdf_folder", pdfs.path().toStdString());
+    startup::config().pdfFolder = pdfs.path().toStdString();
     support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES ('2024-03-05',6,'Teller','2')");
     auto& board = shelltest::load("FQuickService");
     board.setText("tt1", "Kantor Cabang Menteng");
@@ -363,7 +363,7 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
     for (const char* name : {"lanjut", "Nomor Antrian", "Teller", "0", "7", "2"})
         std::ofstream(program.path().toStdString() + "/Sound/" + name + ".wav");
     startup::config().programFolder = program.path().toStdString();
-    boards::attachCallEngine(boards::forms());
+    boards::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
     auto player = std::make_shared<support::RecordingPlayer>();
     support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
 
@@ -401,6 +401,6 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
         shelltest::resetForms();
         boards::attachKeypad(boards::forms());
-        boards::attachCallEngine(boards::forms());
+        boards::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
     }
 }

@@ -47,7 +47,7 @@ struct UnshownFormsTest : ::testing::Test {
         shelltest::resetForms();
         startup::resetRunState();
     }
-    static fs::path backupFolder() { return startup::config().file.get("backup.folder", ""); }
+    static fs::path backupFolder() { return startup::config().backupFolder; }
     bool backupTaken() { return fs::exists(startup::backupFileFor(clock->now().date())); }
     static std::string one(const std::string& sql) { return support::adminQuery(sql).text(std::size_t{0}); }
     static long repairsSoFar()

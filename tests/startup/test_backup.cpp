@@ -33,7 +33,7 @@ struct BackupTest : ::testing::Test {
         fs::remove_all(folder());
     }
     void TearDown() override { startup::resetRunState(); }
-    static fs::path folder() { return startup::config().file.get("backup.folder", ""); }
+    static fs::path folder() { return startup::config().backupFolder; }
     fs::path today() { return startup::backupFileFor(clock->now().date()); }
 
     support::Doubles doubles;
@@ -86,7 +86,7 @@ TEST_F(BackupTest, AFailedDumpLeavesNoFileAndNoTemporaryFile)
 
 TEST_F(BackupTest, AMissingDumpToolChangesNothing)
 {
-    startup::config().file.set("backup.dump_tool", "/nonexistent/mariadb-dump");
+    startup::config().dumpTool = "/nonexistent/mariadb-dump";
     startup::BackUp_Database();
     EXPECT_FALSE(fs::exists(today()));
     EXPECT_TRUE(doubles.boxes->shown.empty());
@@ -100,7 +100,7 @@ TEST_F(BackupTest, ThePasswordNeverStandsInTheDumpToolsArguments)
     std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args.string() << "'\nexec mariadb-dump \"$@\"\n";
     fs::permissions(tool, fs::perms::owner_all);
     startup::config().password = "velokrimasudanto";
-    startup::config().file.set("backup.dump_tool", tool.string());
+    startup::config().dumpTool = tool.string();
     startup::BackUp_Database();
     ASSERT_TRUE(fs::exists(today()));
     const auto seen = readFile(args);
@@ -143,7 +143,7 @@ TEST_F(BackupTest, TheDumpToolIsACommandAndItsOptionsFileHasNoName)
     fs::permissions(tool, fs::perms::owner_all);
     const auto settings = platform::os::SettingsFile::parse(
         "[backup]\ndump_tool = \"" + tool.string() + "\" --single-transaction   ; run as an argument list\n");
-    startup::config().file.set("backup.dump_tool", settings.get("backup.dump_tool", ""));
+    startup::config().dumpTool = settings.get("backup.dump_tool", "");
     startup::config().password = "velokrimasudanto";
     startup::BackUp_Database();
     ASSERT_TRUE(fs::exists(today()));

@@ -102,7 +102,7 @@ TEST_F(PowerTest, ACommandWrittenBetweenReadAndClearIsNeitherLostNorWiped)
 TEST_F(PowerTest, AnEmptyTntTableDoesNotLoseTheShutdown)
 {
     support::adminExec("DELETE FROM antrian_orq.t_tnt");
-    startup::config().file.set("power.shutdown_command", "/sbin/shutdown -h \"now please\"");
+    startup::config().shutdownCommand = "/sbin/shutdown -h \"now please\"";
     setRows("(2,0)");
     EXPECT_FALSE(check());
     EXPECT_EQ(doubles.launcher->started,

@@ -28,7 +28,7 @@ struct SelectorTest : ::testing::Test {
         modes->available = {{1024, 768, 32, 1}, {1366, 768, 16, 2}, {1366, 768, 32, 3}, {1920, 1080, 32, 4}};
     }
     void TearDown() override { startup::resetRunState(); }
-    static fs::path backupFolder() { return startup::config().file.get("backup.folder", ""); }
+    static fs::path backupFolder() { return startup::config().backupFolder; }
     void at(const char* when) { clock->set(QDateTime::fromString(when, "yyyy-MM-dd HH:mm:ss")); }
     std::string one(const std::string& sql) { return support::adminQuery(sql).text(std::size_t{0}); }
     bool backupTaken() { return fs::exists(startup::backupFileFor(clock->now().date())); }

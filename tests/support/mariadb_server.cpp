@@ -327,7 +327,7 @@ void useServerSettings()
     cfg.socket = server().socket;
     cfg.port = server().port;
     // Backups of the tests stay inside the private server's folder.
-    cfg.file.set("backup.folder", fs::path(server().dataDir).parent_path().string() + "/backup");
+    cfg.backupFolder = fs::path(server().dataDir).parent_path().string() + "/backup";
     startup::config() = cfg;
 }
 

@@ -44,20 +44,20 @@ void enterRepairMode(BoardForm& form)
         form.setTimerEnabled(v->repairTimer, true);
 }
 
-void attachCallEngine(Forms& forms)
+void attachCallEngine(Forms& forms, platform::os::SteadyNow steady)
 {
     for (const auto& name : forms.formNames()) {
         const calls::CallDescriptor* d = calls::callDescriptorFor(name);
         if (!d)
             continue;
-        forms.attach(name, "Timer1_Timer", [d](BoardForm& f) {
-            FormCallBoard board(f);
+        forms.attach(name, "Timer1_Timer", [d, steady](BoardForm& f) {
+            FormCallBoard board(f, steady);
             calls::Timer1_Timer(board, *d);
         });
         // Every writer of the called-number label (the boards with a call
         // poll) gets it back in "000" form.
-        forms.attach(name, "LblAntri_Change", [](BoardForm& f) {
-            FormCallBoard board(f);
+        forms.attach(name, "LblAntri_Change", [steady](BoardForm& f) {
+            FormCallBoard board(f, steady);
             calls::LblAntri_Change(board);
         });
     }

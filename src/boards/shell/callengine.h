@@ -4,6 +4,7 @@
 
 #include "boards/boardform.h"
 #include "calls/callboard.h"
+#include "platform/os/ticklog.h"
 
 namespace boards {
 
@@ -11,7 +12,11 @@ class Forms;
 
 class FormCallBoard final : public calls::CallBoard {
 public:
-    explicit FormCallBoard(BoardForm& form) : form_(form) {}
+    // The start-ups that only rebuild panels never rest: the steady clock.
+    explicit FormCallBoard(BoardForm& form, platform::os::SteadyNow steady = std::chrono::steady_clock::now)
+        : form_(form), steady_(std::move(steady))
+    {
+    }
     std::string text(const std::string& control) const override;
     void setText(const std::string& control, const std::string& text) override;
     void setText(const std::string& control, int index, const std::string& text) override;
@@ -19,15 +24,18 @@ public:
     void startRepair() override;
     void setTimer1Enabled(bool enabled) override;
     void repaint() override;
+    std::chrono::steady_clock::time_point steadyNow() const override { return steady_(); }
 
 private:
     BoardForm& form_;
+    platform::os::SteadyNow steady_;
 };
 
 // Repair mode of a board: the notice shows, the poll stops, the repair timer runs.
 void enterRepairMode(BoardForm& form);
 
-// Timer1_Timer and LblAntri_Change on every board with a call descriptor.
-void attachCallEngine(Forms& forms);
+// Timer1_Timer and LblAntri_Change on every board with a call descriptor; the
+// poll's rests read `steady` (the program passes the steady clock).
+void attachCallEngine(Forms& forms, platform::os::SteadyNow steady);
 
 } // namespace boards

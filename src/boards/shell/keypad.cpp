@@ -12,8 +12,8 @@
 #include "startup/config.h"
 #include "startup/power.h"
 #include "startup/schema.h"
+#include "platform/os/log.h"
 
-#include <iostream>
 
 namespace boards {
 namespace {
@@ -26,8 +26,8 @@ void startShutdown(const std::string& command)
 {
     const auto argv = platform::os::splitCommand(command);
     if (!platform::os::launcher().startDetached(argv))
-        std::cerr << "Display: the shutdown command " << (argv.empty() ? std::string("(empty)") : argv[0])
-                  << " could not be started\n";
+        platform::os::logLine("the shutdown command " + (argv.empty() ? std::string("(empty)") : argv[0]) +
+                              " could not be started");
 }
 
 // Divide and multiply held together: shut the PC down. Only TestDesignCS
@@ -36,18 +36,17 @@ void keypadShutdown(const BoardForm& form)
 {
     database::Open_Rs1("Select tnt From t_tnt");
     const auto tnt = database::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
-    const auto& settings = startup::config().file;
     if (form.formName() == "TestDesignCS" && tnt && leadingNumber(QString::fromStdString(*tnt)) == 1)
-        startShutdown(settings.get("power.tnt_shutdown_command", "\"" + startup::programFolder() + "/matikan.sh\""));
+        startShutdown(startup::tntShutdownCommand());
     else
-        startShutdown(settings.get("power.shutdown_command", "systemctl poweroff"));
+        startShutdown(startup::config().shutdownCommand);
 }
 
 } // namespace
 
 void keypadTick(BoardForm& form)
 {
-    auto& log = platform::os::tickLog("keypad tick of " + form.formName());
+    auto& log = platform::os::tickLog(form.formName(), "keypad");
     try {
         if (down(KeypadKey::Divide) && down(KeypadKey::Multiply))
             keypadShutdown(form);
@@ -64,11 +63,11 @@ void keypadTick(BoardForm& form)
     } catch (const std::exception& e) {
         // The rest of the tick is skipped; t_tnt is made sure of, and the next
         // tick starts afresh.
-        log.failed("Display: keypad tick of " + form.formName() + " failed: " + e.what());
+        log.failed("keypad tick of " + form.formName() + " failed: " + e.what());
         try {
             startup::Buat_t_tnt();
         } catch (const std::exception& inner) {
-            log.failed(std::string("Display: t_tnt could not be made: ") + inner.what());
+            log.failed(std::string("t_tnt could not be made: ") + inner.what());
         }
     }
 }

@@ -35,7 +35,7 @@ void attachAll(Forms& forms)
     attachRateStartups(forms);
     attachQueueStartups(forms);
     attachVideoStartups(forms);
-    attachCallEngine(forms);
+    attachCallEngine(forms, std::chrono::steady_clock::now);
     attachKeypad(forms);
     attachRepairScreen(forms);
     attachExits(forms);

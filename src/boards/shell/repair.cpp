@@ -3,10 +3,10 @@
 #include "boards/forms.h"
 #include "database/shared.h"
 #include "platform/os/os.h"
+#include "platform/os/log.h"
 
 #include <QProgressBar>
 
-#include <iostream>
 
 namespace boards {
 namespace {
@@ -24,7 +24,7 @@ void repairTables()
         database::Exec_SQL("Update cek_error Set jmlh_error='1'");
     } catch (const std::exception& e) {
         // The cycle still runs to its end and lets the poll try again.
-        std::cerr << "Display: the repair of the queue tables failed: " << e.what() << '\n';
+        platform::os::logLine(std::string("the repair of the queue tables failed: ") + e.what());
     }
 }
 
@@ -46,7 +46,7 @@ void repairTick(BoardForm& form)
     const std::string& timer = v->repairTimer;
     QProgressBar* bar = form.progressBar();
     if (!bar) {
-        std::cerr << "Display: " << form.formName() << " has no repair progress bar\n";
+        platform::os::logLine(form.formName() + " has no repair progress bar");
         finish(form, timer);
         return;
     }

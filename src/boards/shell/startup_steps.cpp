@@ -6,9 +6,9 @@
 #include "boards/variants.h"
 #include "platform/db/db.h"
 #include "platform/os/instance.h"
+#include "platform/os/log.h"
 
 #include <exception>
-#include <iostream>
 
 namespace boards {
 
@@ -33,9 +33,9 @@ void runStartupSteps(BoardForm& form, const std::function<void()>& steps)
             enterRepairMode(form);
             return;
         }
-        std::cerr << "Display: " << form.formName() << " Form_Load: " << e.what() << '\n';
+        platform::os::logLine(form.formName() + " Form_Load: " + e.what());
     } catch (const std::exception& e) {
-        std::cerr << "Display: " << form.formName() << " Form_Load: " << e.what() << '\n';
+        platform::os::logLine(form.formName() + " Form_Load: " + e.what());
     }
 }
 

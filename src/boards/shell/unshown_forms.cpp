@@ -7,11 +7,11 @@
 #include "startup/backup.h"
 #include "startup/config.h"
 #include "startup/selector.h"
+#include "platform/os/log.h"
 
 #include <QPointer>
 
 #include <cstdint>
-#include <iostream>
 #include <limits>
 
 namespace boards {
@@ -40,10 +40,9 @@ std::int16_t toInt16(const platform::db::Value& v)
 
 void startSettingsProgram()
 {
-    const std::string program =
-        startup::config().file.get("paths.settings_program", startup::programFolder() + "/setting");
+    const std::string program = startup::settingsProgram();
     if (!platform::os::launcher().startDetached({program}))
-        std::cerr << "Display: the settings program " << program << " could not be started\n";
+        platform::os::logLine(std::string("the settings program ") + program + " could not be started");
 }
 
 void unloadOthers(Forms& forms, const std::string& shown)

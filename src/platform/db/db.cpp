@@ -1,4 +1,5 @@
 #include "platform/db/db.h"
+#include "platform/os/log.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string_view>
 
@@ -294,7 +294,7 @@ struct Connection::Impl {
             throw;
         }
         reopenFailure.reset();
-        std::cerr << "Display: the database connection is back\n";
+        platform::os::logLine("the database connection is back");
     }
 
     // Whether a failure means the connection itself is gone: by the error's
@@ -316,8 +316,8 @@ struct Connection::Impl {
     [[noreturn]] void failed(const Diagnostic& d)
     {
         if (connected && lost(d)) {
-            std::cerr << "Display: the database connection was lost (" << d.text
-                      << "); it is opened again at the next statement\n";
+            platform::os::logLine("the database connection was lost (" + d.text +
+                                  "); it is opened again at the next statement");
             disconnect();
             reopenWanted = true;
             reopenFailure.reset();

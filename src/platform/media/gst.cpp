@@ -1,6 +1,6 @@
 #include "platform/media/gst.h"
+#include "platform/os/log.h"
 
-#include <iostream>
 
 namespace platform::media {
 
@@ -25,7 +25,7 @@ GstElement* makeAudioSink(const std::string& description)
     GError* err = nullptr;
     GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
     if (err) {
-        std::cerr << "Display: audio.sink \"" << description << "\": " << err->message << '\n';
+        platform::os::logLine(std::string("audio.sink \"") + description + "\": " + err->message);
         g_error_free(err);
         if (sink)
             gst_object_unref(sink);

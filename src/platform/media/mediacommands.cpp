@@ -2,13 +2,13 @@
 
 #include "platform/media/gst.h"
 #include "platform/service.h"
+#include "platform/os/log.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -224,8 +224,8 @@ private:
             return;
         reported_ = true;
         std::lock_guard lock(errorLock_);
-        std::cerr << "Display: cannot play " << path_ << ": "
-                  << (error_.empty() ? std::string("it does not start") : error_) << '\n';
+        platform::os::logLine("cannot play " + path_ + ": " +
+                              (error_.empty() ? std::string("it does not start") : error_));
     }
 
     Pipeline pipe_;
@@ -330,7 +330,7 @@ private:
             return kMediaAlreadyOpen;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(c.device, ec)) {
-            std::cerr << "Display: sound file " << c.device << " is missing; nothing plays\n";
+            platform::os::logLine(std::string("sound file ") + c.device + " is missing; nothing plays");
             return kMediaFileNotFound;
         }
         Pipeline pipe = makeAudioPlaybin(c.device, sink_);

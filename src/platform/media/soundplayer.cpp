@@ -2,9 +2,9 @@
 
 #include "platform/media/gst.h"
 #include "platform/service.h"
+#include "platform/os/log.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace platform::media {
 namespace {
@@ -24,7 +24,7 @@ public:
             return;
         }
         if (!playFile(path)) {
-            std::cerr << "Display: cannot play " << path << "; a tone plays in its place\n";
+            platform::os::logLine(std::string("cannot play ") + path + "; a tone plays in its place");
             playTone();
         }
     }
@@ -46,7 +46,7 @@ private:
         GError* err = nullptr;
         Pipeline pipe(gst_parse_launch(desc.c_str(), &err));
         if (err) {
-            std::cerr << "Display: cannot play the tone: " << err->message << '\n';
+            platform::os::logLine(std::string("cannot play the tone: ") + err->message);
             g_error_free(err);
             return;
         }
@@ -72,7 +72,7 @@ private:
                     ok = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
                     gst_message_unref(msg);
                 } else {
-                    std::cerr << "Display: a sound did not end in time; going on\n";
+                    platform::os::logLine("a sound did not end in time; going on");
                     ok = true; // it played for as long as it could; do not add a tone
                 }
             }

@@ -83,6 +83,14 @@ std::string SettingsFile::get(const std::string& key, const std::string& fallbac
     return v && !v->empty() ? *v : fallback;
 }
 
+std::vector<std::string> SettingsFile::keys() const
+{
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_)
+        out.push_back(key);
+    return out;
+}
+
 int SettingsFile::getInt(const std::string& key, int fallback) const
 {
     auto v = find(key);

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::os {
 
@@ -22,6 +23,8 @@ public:
     std::string get(const std::string& key, const std::string& fallback) const;
     int getInt(const std::string& key, int fallback) const;
     void set(const std::string& key, const std::string& value) { values_[key] = value; }
+    // Every key the file writes, in order of name.
+    std::vector<std::string> keys() const;
 
 private:
     std::map<std::string, std::string> values_;

@@ -1,6 +1,7 @@
 #include "platform/os/ticklog.h"
 
-#include <iostream>
+#include "platform/os/log.h"
+
 #include <map>
 
 namespace platform::os {
@@ -24,20 +25,20 @@ bool TickLog::first(const std::string& message)
         return false;
     if (seen_.size() == kMostRemembered) {
         full_ = true;
-        std::cerr << "Display: more failures of this tick are not written until it succeeds again\n";
+        logLine("more failures of this tick are not written until it succeeds again");
         return false;
     }
     seen_.insert(message);
     return true;
 }
 
-void TickLog::failed(const std::string& line)
+void TickLog::failed(const std::string& text)
 {
-    if (first(line))
-        std::cerr << line << '\n';
+    if (first(text))
+        logLine(text);
 }
 
-TickLog& tickLog(const std::string& tick) { return logs()[tick]; }
+TickLog& tickLog(const std::string& owner, const std::string& tick) { return logs()[owner + ' ' + tick]; }
 
 void resetTickLogs() { logs().clear(); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -15,15 +16,20 @@ public:
     // True when `message` has not come since the tick last succeeded; from
     // then on it counts as seen.
     bool first(const std::string& message);
-    // Writes the line to standard error when it is the first of its kind.
-    void failed(const std::string& line);
+    // Writes "Display: <text>" to the log when it is the first of its kind.
+    void failed(const std::string& text);
     // The tick ran through: the next failure is written again.
     void succeeded() { seen_.clear(); full_ = false; }
 
     // A tick that waited out another program's lock rests for a while, so
-    // that the one thread also serves the screen while the lock lasts.
-    void restFor(std::chrono::steady_clock::duration d) { restUntil_ = std::chrono::steady_clock::now() + d; }
-    bool resting() const { return std::chrono::steady_clock::now() < restUntil_; }
+    // that the one thread also serves the screen while the lock lasts. The
+    // caller says what time it is (the board reads the steady clock; tests
+    // move a clock of their own), so a rest costs a test no real time.
+    void restFor(std::chrono::steady_clock::duration d, std::chrono::steady_clock::time_point now)
+    {
+        restUntil_ = now + d;
+    }
+    bool resting(std::chrono::steady_clock::time_point now) const { return now < restUntil_; }
 
 private:
     std::set<std::string> seen_;
@@ -31,8 +37,12 @@ private:
     std::chrono::steady_clock::time_point restUntil_{};
 };
 
-// The log of one tick by its name ("Timer1_Timer of TestDesign"), for the run.
-TickLog& tickLog(const std::string& tick);
+// Where a tick reads the time for its rests: the steady clock on the board.
+using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
+
+// The log of one tick of one owner (a board form, or a service such as
+// "tickets"), for the run: tickLog("TestDesign", "Timer1_Timer").
+TickLog& tickLog(const std::string& owner, const std::string& tick);
 // Forgets what every tick has written, and every rest (a new run; tests).
 void resetTickLogs();
 
