@@ -218,7 +218,7 @@ void resetUncounted()
     const std::string where = " Where (ke IN ('0','') AND (ket>'0' OR ket<'0' OR ket IS NULL))"
                               " OR (ke<'0' AND ke<>'' AND (ket<>'0' OR ket IS NULL))";
     if (!database::Conn)
-        throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
+        throw platform::db::objectClosed();
     if (database::Conn->query("Select 1 From t_antri" + where + " Limit 1").eof())
         return;
     Exec_SQL("Update t_antri set ket='0'" + where);

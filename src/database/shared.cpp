@@ -30,7 +30,7 @@ void openSlot(Recordset& slot, const std::string& sql, const Params& params)
 {
     slot = Recordset();
     if (!Conn)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
+        throw platform::db::objectClosed();
     slot = Conn->query(sql, params);
 }
 
@@ -59,7 +59,7 @@ std::string connectionString(const std::string& database, const std::string& use
 long Exec_SQL(const std::string& sql, const Params& params)
 {
     if (!Conn)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
+        throw platform::db::objectClosed();
     Conn->begin();
     try {
         long rows = Conn->execute(sql, params);

@@ -166,7 +166,7 @@ void startEntry(boards::BoardForm& form)
     const int index = indexVideo(form);
     QListWidget& paths = list(form, "List2");
     if (index < 0 || index >= paths.count())
-        throw platform::db::AppError(9, "Invalid property array index");
+        throw platform::db::AppError(platform::db::kErrSubscript, "Invalid property array index");
     boards::MediaPlayer& p = player(form);
     p.setUrl(paths.item(index)->text());
     p.play();

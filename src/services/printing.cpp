@@ -27,9 +27,6 @@ QString HariIni;
 
 namespace {
 
-// The runtime's number for a printer that fails.
-constexpr std::int32_t kErrPrinter = 482;
-
 // A request printed whose delete has not gone through yet: the next attempt
 // only deletes it, so that no customer gets two tickets of one number.
 struct PrintedRequest {
@@ -133,7 +130,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     try {
         platform::print::printer().print(job, target);
     } catch (const platform::print::PrintError& e) {
-        throw AppError(kErrPrinter, std::string("Printer error: ") + e.what());
+        throw AppError(platform::db::kErrPrinter, std::string("Printer error: ") + e.what());
     }
     printedNotDeleted = request;
     deleteRequest();

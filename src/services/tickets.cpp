@@ -17,8 +17,6 @@ std::int16_t Nomor_CS = 0;
 
 namespace {
 
-constexpr std::int32_t kErrOverflow = 6;
-
 std::string dateText(const QDate& d) { return d.toString("yyyy/MM/dd").toStdString(); }
 
 // Runs `body` with t_antri and tprint locked for this session and inside one
@@ -29,7 +27,7 @@ std::string dateText(const QDate& d) { return d.toString("yyyy/MM/dd").toStdStri
 template <class Body> void underTicketLock(Body body)
 {
     if (!Conn)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
+        throw platform::db::objectClosed();
     // The session's short lock wait (database::newConnection) keeps a program
     // holding one of the tables from freezing the board.
     Conn->begin();
@@ -79,7 +77,7 @@ void Nomor_Berikut(const std::string& loket, const QDate& today)
     if (!database::Rs1.eof())
         next = std::nearbyint(std::stod(database::Rs1.text("no_antri")) + 1);
     if (next > 32767 || next < -32768)
-        throw AppError(kErrOverflow, "Overflow");
+        throw platform::db::overflow();
     (cs ? Nomor_CS : Nomor_Teller) = static_cast<std::int16_t>(next);
 }
 

@@ -34,7 +34,7 @@ namespace {
 void Cmd(const std::string& sql)
 {
     if (!Conn)
-        throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
+        throw platform::db::objectClosed();
     Conn->execute(sql);
 }
 
@@ -78,7 +78,7 @@ void Buat_Tabel()
 {
     Rs2 = platform::db::Recordset();
     if (!Conn)
-        throw platform::db::AppError(3704, "Operation is not allowed when the object is closed.");
+        throw platform::db::objectClosed();
     // Only our own database: the listing without a catalog would show every
     // database's tables, and a t_kurs elsewhere would keep ours from being made.
     Rs2 = Conn->tables(kNamaDb);

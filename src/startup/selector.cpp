@@ -37,7 +37,7 @@ std::int16_t toInt16(const platform::db::Value& v)
 {
     const double n = v ? platform::val(*v) : 0;
     if (n < INT16_MIN || n > INT16_MAX)
-        throw platform::db::AppError(6, "Overflow");
+        throw platform::db::overflow();
     return static_cast<std::int16_t>(n);
 }
 

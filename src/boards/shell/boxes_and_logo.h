@@ -13,7 +13,7 @@ class BoardForm;
 // The picture loader's failure (error 481) for a file that is no picture.
 class InvalidPicture : public platform::db::AppError {
 public:
-    explicit InvalidPicture(const std::string& path) : AppError(481, "Invalid picture: " + path) {}
+    explicit InvalidPicture(const std::string& path) : AppError(platform::db::kErrInvalidPicture, "Invalid picture: " + path) {}
 };
 
 // The logo file of a board, ignoring the letter case of the folder and the

@@ -43,6 +43,20 @@ ErrorKind classify(long nativeCode, std::string_view sqlState)
     }
 }
 
+AppError objectClosed() { return AppError(kErrObjectClosed, "Operation is not allowed when the object is closed."); }
+
+AppError overflow() { return AppError(kErrOverflow, "Overflow"); }
+
+namespace {
+
+AppError itemNotFound()
+{
+    return AppError(kErrItemNotFound,
+                    "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+}
+
+} // namespace
+
 AppError::AppError(std::int32_t number, std::string description)
     : std::runtime_error(description), number_(number), description_(std::move(description))
 {
@@ -71,10 +85,10 @@ void Recordset::moveNext()
 const std::vector<Value>& Recordset::row() const
 {
     if (!open_)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
+        throw objectClosed();
     if (eof())
-        throw AppError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
-                             "Requested operation requires a current record.");
+        throw AppError(kErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted. "
+                                            "Requested operation requires a current record.");
     return rows_[pos_];
 }
 
@@ -82,7 +96,7 @@ const Value& Recordset::field(std::size_t index) const
 {
     const auto& r = row();
     if (index >= r.size())
-        throw AppError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        throw itemNotFound();
     return r[index];
 }
 
@@ -98,7 +112,7 @@ const Value& Recordset::field(std::string_view name) const
     for (std::size_t i = 0; i < columns_.size(); ++i)
         if (equalsNoCase(columns_[i], name))
             return field(i);
-    throw AppError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw itemNotFound();
 }
 
 // --------------------------------------------------------------- Connection
@@ -275,7 +289,7 @@ struct Connection::Impl {
         if (connected)
             return;
         if (!reopenWanted)
-            throw AppError(3704, "Operation is not allowed when the object is closed.");
+            throw objectClosed();
         const auto now = SteadyClock::now();
         if (reopenFailure && now < retryAt)
             throw *reopenFailure;
@@ -458,7 +472,7 @@ void Connection::begin()
 void Connection::commit()
 {
     if (!d_->connected)
-        throw AppError(3704, "Operation is not allowed when the object is closed.");
+        throw objectClosed();
     d_->onConnection(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT));
     d_->inTx = false;
     d_->setAutocommit(true);

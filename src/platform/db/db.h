@@ -26,6 +26,16 @@ enum class ErrorKind { Other, UnknownDatabase, AccessDenied, TableMissing, Damag
 inline constexpr std::int32_t kErrUnspecified = static_cast<std::int32_t>(0x80004005u);
 inline constexpr std::int32_t kErrDamagedTable = static_cast<std::int32_t>(0x80040E21u);
 
+// The runtime's error numbers that the board raises itself, each with the
+// runtime's own text where it always comes with one.
+inline constexpr std::int32_t kErrOverflow = 6;        // "Overflow"
+inline constexpr std::int32_t kErrSubscript = 9;       // an index outside a list
+inline constexpr std::int32_t kErrInvalidPicture = 481; // "Invalid picture"
+inline constexpr std::int32_t kErrPrinter = 482;       // "Printer error"
+inline constexpr std::int32_t kErrNoCurrentRecord = 3021;
+inline constexpr std::int32_t kErrItemNotFound = 3265;
+inline constexpr std::int32_t kErrObjectClosed = 3704;
+
 // Maps a server or client error number, with the ODBC SQLSTATE where the
 // driver gives no number (a connection already known dead reports native 0),
 // to the kind the board acts on.
@@ -42,6 +52,11 @@ private:
     std::int32_t number_;
     std::string description_;
 };
+
+// A connection or result set used while closed (3704), in the runtime's words.
+AppError objectClosed();
+// A number outside a 16-bit integer (6).
+AppError overflow();
 
 class DbError : public AppError {
 public:
