@@ -12,6 +12,7 @@ class Forms;
 class FormCallBoard final : public calls::CallBoard {
 public:
     explicit FormCallBoard(BoardForm& form) : form_(form) {}
+    std::string formName() const override { return form_.formName(); }
     std::string text(const std::string& control) const override;
     void setText(const std::string& control, const std::string& text) override;
     void setText(const std::string& control, int index, const std::string& text) override;
@@ -27,7 +28,7 @@ private:
 // Repair mode of a board: the notice shows, the poll stops, the repair timer runs.
 void enterRepairMode(BoardForm& form);
 
-// Timer1_Timer and LblAntri_Change on every board with a call descriptor.
+// Timer1_Timer and LblAntri_Change on every board whose row has a call poll.
 void attachCallEngine(Forms& forms);
 
 } // namespace boards
