@@ -27,13 +27,11 @@ void resolusiCommand2Click(BoardForm& f)
 // Timer3_Timer of FResolusi1024: counts the caption of Waktu down by one.
 void resolusiTimer3Timer(BoardForm& f)
 {
-    const double next = leadingNumber(f.text("Waktu")) - 1;
+    const double next = platform::val(f.text("Waktu").toStdString()) - 1;
     f.setText("Waktu", QString::number(next, 'g', 15));
 }
 
 } // namespace
-
-double leadingNumber(const QString& text) { return platform::val(text.toStdString()); }
 
 Forms::Forms() : layoutFolder_(QString::fromStdString(platform::os::executableFolder()) + "/layouts")
 {
@@ -59,7 +57,7 @@ void Forms::installOwnHandlers(const std::string& form)
         h["LblT1_Click"] = nothing;
         h["LblC1_Click"] = nothing;
     }
-    if (form == "FResolusi1024") {
+    if (v->waktuCountdown) {
         h["Command2_Click"] = resolusiCommand2Click;
         h["Timer3_Timer"] = resolusiTimer3Timer;
     }

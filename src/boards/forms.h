@@ -78,9 +78,4 @@ private:
 // The program's one set of board forms.
 Forms& forms();
 
-// Val of the original runtime: the number a text starts with (blanks
-// skipped, an optional sign, digits with at most one decimal point); 0 when
-// the text starts with no number.
-double leadingNumber(const QString& text);
-
 } // namespace boards

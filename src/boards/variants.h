@@ -1,9 +1,15 @@
-// The board variants: which form each display code names, its family, the
-// screen its layout is drawn for, what it shows and how it can be left.
+// The board table: one row per form holds everything that differs between
+// the boards (which display code names it, its screen and place, its call
+// poll, its start-up, schedule, logo, date, exits, keypad and what the older
+// selector knows of it). Every other file asks the row; a new board is one
+// row here and one layout file.
 #pragma once
+
+#include "calls/engine.h"
 
 #include <QSize>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,29 +25,100 @@ enum class Family {
     Bare,         // FAntrianCS and the forms no code shows: no board behaviour
 };
 
-const char* familyName(Family family);
+using FormList = std::vector<std::string>;
 
-struct Exit {
-    std::string control; // the control whose click leaves the board
-    std::string what;     // "password hot-spot", "logo", "date label", ...
+// Which Form_Load a board runs.
+enum class StartupKind { None, Rate, Video, CounterGrid, NameLine };
+
+// The steps of a start-up that differ between boards of one kind.
+struct StartupSteps {
+    bool unreadableLogoEnds = false;         // rate: an unreadable logo file ends the start-up
+    const FormList* unloadsAfterVideo = nullptr; // rate: the boards unloaded after the video
+    bool identity = true;                    // fills the branch boxes and the running text
+    bool identityAfterVideo = false;         // video: the identity step comes after the video
+};
+
+// The minute schedule of the anthem, the jingle and the greetings.
+struct Schedule {
+    bool runs = false;
+    bool greetings = false; // compares the three greeting times too
+};
+
+// Where a board finds its logo file in the program folder ("" : it reads none).
+struct LogoFile {
+    std::string folder;
+    std::string file;
+};
+
+// How LblJam writes the date.
+enum class DateKind { DayLongDate, DayLineShortDate, DayNumericDate, NumericDate, FixedSample };
+
+// How the jingle time is written into LblJingle of the running board after
+// its identity step (None: not written).
+enum class JingleTime { None, HoursMinutes, HoursMinutesSeconds };
+
+// What one click or unload does.
+struct ExitAction {
+    enum Kind {
+        None,        // the board has no such handler
+        Nothing,     // a handler without effect
+        ListThenEnd, // unload `list` in order, end the program
+        ThisBoard,   // unload this board (its Form_Unload ends the program)
+        End,         // end the program at once
+    } kind = None;
+    const FormList* list = nullptr;
+};
+
+struct Exits {
+    const FormList* password = nullptr;  // LblBatasan_Click asks the password, then this list
+    ExitAction image3;                   // Image3_Click
+    ExitAction lblJam;                   // LblJam_Click
+    std::vector<std::string> endClicks;  // other controls whose click ends at once
+    const FormList* closing = nullptr;   // Form_Unload: this list, then the end
+};
+
+// The forms the program carries but never shows, each with its own handlers.
+enum class Unshown { None, OlderSelector, RepairButton, DownloadNotice, BarcodeBench };
+
+// A board in the older selector's own code table, with the window widths (in
+// twips) at which no mode switch is needed.
+struct OlderSelectorEntry {
+    int code = 0; // 0: not in its table
+    int minTwips = 0;
+    int maxTwips = 0;
 };
 
 struct Variant {
     std::string form;
     int code = 0;               // t_display.bungax; 0 = never chosen by the selector
     Family family = Family::Bare;
-    QSize layout;               // the screen the layout is drawn for
-    std::string shows;
-    std::vector<Exit> exits;
+    QSize layout;               // the screen the layout is drawn for (and the selector's mode)
     int leftTwips = 0;          // where the start-up places the window (top 0)
-    std::string keypadTimer;    // "" on the bare form
+    std::string keypadTimer;    // "" on the bare forms
     std::string repairTimer;
     std::string noticeLabel;    // the label of the repair notice PicError
+    std::optional<calls::CallDescriptor> call; // the call poll of Timer1
+    StartupKind startup = StartupKind::None;
+    StartupSteps steps;
+    Schedule schedule;
+    LogoFile logo;
+    DateKind date = DateKind::DayLongDate;
+    JingleTime jingleTime = JingleTime::None;
+    bool videoNotice = false;        // carries "File Video Tidak Ditemukan "
+    bool monthlyVideoUpdate = false; // TimerUpdateVideo_Timer runs the update trigger
+    Exits exits;
+    bool keypadTntScript = false;    // the shutdown keys run the installation's script when t_tnt.tnt is 1
+    bool waktuCountdown = false;     // its own Command2_Click and Timer3_Timer
+    Unshown unshown = Unshown::None;
+    OlderSelectorEntry olderSelector;
+    bool olderSelectorDefault = false; // the older selector shows it when t_display has no row
 
     bool playsVideo() const;    // rate, quick-service and video boards
     bool hasRatePanel() const;  // rate and quick-service boards
     bool isQueueOnly() const;   // counter-grid and name-line boards
 };
+
+const char* familyName(Family family);
 
 // All nineteen forms: the eleven selectable boards in code order, the three
 // that are never selected, the bare FAntrianCS, then the four forms that no
@@ -49,6 +126,19 @@ struct Variant {
 const std::vector<Variant>& variants();
 const Variant* variantByCode(int code);
 const Variant* variantByForm(std::string_view form);
+
+// The fixed unload lists of the exits, in unload order.
+const FormList& exitListA();
+const FormList& exitListB();
+const FormList& exitListC();
+const FormList& exitListD();
+const FormList& exitListE();
+
+// The boards that the older selector unloads around its show, in its order.
+const FormList& olderSelectorUnloads();
+
+// The boards whose pointer clip the remote quit and the power commands release.
+const FormList& pointerClipForms();
 
 // The board shown when t_display has no row.
 inline constexpr int kDefaultCode = 2;

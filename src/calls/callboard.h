@@ -11,6 +11,8 @@ namespace calls {
 class CallBoard {
 public:
     virtual ~CallBoard() = default;
+    // The board form's name, for its log lines.
+    virtual std::string formName() const = 0;
     // A control's text (caption of a label, text of a text box); "" when the
     // board has no such control.
     virtual std::string text(const std::string& control) const = 0;

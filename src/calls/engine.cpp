@@ -26,75 +26,6 @@ namespace {
 // The server's "Lock wait timeout exceeded", for row and table locks alike.
 constexpr long kLockWaitTimeout = 1205;
 
-// Every board with a call poll. Fields left out keep the reference tick:
-// reset, no waiting counts, every called row, spoken on the second tick.
-const CallDescriptor kDescriptors[] = {
-    {.form = "TestDesign"},
-    {.form = "FResolusi1024"},
-    {.form = "TestDesign_1920_1080"},
-    {.form = "TestDesignCS", .panels = Panels::ThreeCsBoxes},
-    {.form = "FQuickService", .panels = Panels::QuickService},
-    {.form = "FQuickService_1920_1080", .panels = Panels::QuickService},
-    // The video boards: the call heads the recent-calls list, which follows
-    // the announced rows after each close and at the end of every tick.
-    {.form = "TestDesignNoKursNew_1920_1080",
-     .panels = Panels::RecentList,
-     .waiting = WaitingOrder::CsFirst,
-     .ordinaryNeedsCounter = true,
-     .forwardedSpeaksAt = 1,
-     .ordinarySpeaksAt = 1,
-     .rebuild = MunculAntrianNya},
-    {.form = "TestDesignNoKursNew",
-     .panels = Panels::RecentList,
-     .waiting = WaitingOrder::CsFirst,
-     .ordinaryNeedsCounter = true,
-     .forwardedSpeaksAt = 1,
-     .rebuild = MunculAntrianNya},
-    // Its LblWaiting keeps the design text: nothing counts on this board.
-    {.form = "TestDesignNoKurs1024",
-     .panels = Panels::RecentList,
-     .ordinaryNeedsCounter = true,
-     .forwardedSpeaksAt = 1,
-     .rebuild = MunculAntrianNya},
-    {.form = "TestDesignNoKurs",
-     .panels = Panels::RecentList,
-     .reset = false,
-     .rebuild = MunculAntrianNyaOlder,
-     .rebuildAfterForwarded = false},
-    // The counter-grid boards: the tick shows the call only in LblAntri; the
-    // panels and the grid follow the announced rows after each close and at
-    // the end of every tick, and the waiting line names the Teller count first.
-    {.form = "FDisplayAjaNew",
-     .panels = Panels::CalledOnly,
-     .waiting = WaitingOrder::TellerFirst,
-     .ordinaryNeedsCounter = true,
-     .rebuild = MunculAntrianNyaGrid},
-    {.form = "FDisplayAjaNew_1920_1080",
-     .panels = Panels::CalledOnly,
-     .waiting = WaitingOrder::TellerFirst,
-     .ordinaryNeedsCounter = true,
-     .rebuild = MunculAntrianNyaGrid},
-    // The 1024x768 boards: each box with its name line and picture.
-    {.form = "FAntrianRes1024_768", .panels = Panels::NameLine},
-    {.form = "FDisplay2", .panels = Panels::NameLine},
-};
-
-struct QuickCategory {
-    const char* loket;
-    const char* counterLabel;
-    const char* numberLabel;
-    const char* prefix;
-    const char* panelLetter;
-    const char* soundLetter;
-};
-
-const QuickCategory kQuick[] = {
-    {"Teller", "LblT1", "LblTeller1", "Teller - ", "A", "a"},
-    {"CS", "LblC1", "LblCS1", "CS - ", "B", "b"},
-    {"QTeller", "LblQT", "LblQTeller", "Teller - ", "C", "c"},
-    {"QCS", "LblQC", "LblQCS", "CS - ", "D", "d"},
-};
-
 // The polled row's values for the rest of the tick.
 struct Call {
     std::string number; // formatted with "000"
@@ -112,7 +43,7 @@ Call readCall(const database::Recordset& rs)
 // to speak ("" for a category outside the table).
 std::string showQuickPanel(CallBoard& board, const Call& call)
 {
-    for (const auto& q : kQuick)
+    for (const auto& q : quickCategories())
         if (call.loket && *call.loket == q.loket) {
             board.setText(q.counterLabel, q.prefix + call.ke);
             board.setText(q.numberLabel, q.panelLetter + call.number);
@@ -226,12 +157,15 @@ void resetUncounted()
 
 } // namespace
 
-const CallDescriptor* callDescriptorFor(const std::string& form)
+const std::vector<QuickCategory>& quickCategories()
 {
-    for (const auto& d : kDescriptors)
-        if (form == d.form)
-            return &d;
-    return nullptr;
+    static const std::vector<QuickCategory> all = {
+        {"Teller", "LblT1", "LblTeller1", "Teller - ", "A", "a"},
+        {"CS", "LblC1", "LblCS1", "CS - ", "B", "b"},
+        {"QTeller", "LblQT", "LblQTeller", "Teller - ", "C", "c"},
+        {"QCS", "LblQC", "LblQCS", "CS - ", "D", "d"},
+    };
+    return all;
 }
 
 long long leadingNumber(const std::string& text) { return static_cast<long long>(platform::val(text)); }
@@ -299,11 +233,9 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
     }
 }
 
-std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStdString(); }
-
 void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
 {
-    auto& log = platform::os::tickLog(d.form, "Timer1_Timer");
+    auto& log = platform::os::tickLog(board.formName(), "Timer1_Timer");
     if (log.resting(board.steadyNow()))
         return;
     try {

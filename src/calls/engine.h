@@ -5,6 +5,7 @@
 
 #include "calls/callboard.h"
 #include "calls/waiting.h"
+#include "database/shared.h"
 
 #include <QDate>
 
@@ -13,7 +14,8 @@
 
 namespace calls {
 
-// How a board shows the call it handles (LblAntri is always written).
+// How a board shows the call it handles (LblAntri is always written); the
+// start-up of the rate boards fills the same boxes from the last served rows.
 enum class Panels {
     Rate,         // 'CS' to the CS box, everything else to the Teller box
     ThreeCsBoxes, // as Rate, but a CS call goes to CS box 1, 2 or 3 by its counter
@@ -23,8 +25,8 @@ enum class Panels {
     NameLine,     // as Rate, with the box's name line (nama) and its picture shown over the other's
 };
 
+// The call poll of one board; the board table holds one per board form.
 struct CallDescriptor {
-    const char* form;
     Panels panels = Panels::Rate;
     // Step 0, before anything else: the waiting counts and their text order.
     WaitingOrder waiting = WaitingOrder::None;
@@ -45,8 +47,17 @@ struct CallDescriptor {
     bool rebuildAfterForwarded = true;
 };
 
-// The descriptor of a board form, or nullptr when the form has no such engine.
-const CallDescriptor* callDescriptorFor(const std::string& form);
+// The four categories of the quick-service boards: the queue's loket, the
+// box that shows it, its letter on the board and its spoken letter.
+struct QuickCategory {
+    const char* loket;
+    const char* counterLabel;
+    const char* numberLabel;
+    const char* prefix;
+    const char* panelLetter;
+    const char* soundLetter;
+};
+const std::vector<QuickCategory>& quickCategories();
 
 enum class CounterType { Teller, CS };
 
@@ -71,7 +82,6 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
 // ignoring letter case; "" when missing or when the name would leave Sound/.
 std::string soundPath(const std::string& name);
 
-// Today in the forms the queue table is compared with.
-std::string queueDay(const QDate& day); // "yyyy/MM/dd"
+using database::queueDay;
 
 } // namespace calls

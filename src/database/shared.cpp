@@ -1,8 +1,11 @@
 #include "database/shared.h"
 
-#include "startup/config.h"
 #include "platform/os/log.h"
+#include "platform/val.h"
+#include "startup/config.h"
 
+#include <climits>
+#include <stdexcept>
 
 namespace database {
 
@@ -102,6 +105,25 @@ void resetShared()
 {
     Conn.reset();
     Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
+}
+
+std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStdString(); }
+
+std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule)
+{
+    if (!v)
+        return 0;
+    if (rule == Int16Rule::ZeroOnFailure) {
+        try {
+            return static_cast<std::int16_t>(std::stol(*v));
+        } catch (const std::exception&) {
+            return 0;
+        }
+    }
+    const double n = platform::val(*v);
+    if (n < INT16_MIN || n > INT16_MAX)
+        throw platform::db::overflow();
+    return static_cast<std::int16_t>(n);
 }
 
 } // namespace database

@@ -5,6 +5,9 @@
 
 #include "platform/db/db.h"
 
+#include <QDate>
+
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +28,23 @@ inline constexpr const char* kNamaDb = "antrian_orq";
 // Runs one statement on Conn in a transaction of its own. A failed statement's
 // transaction is rolled back before the failure reaches the caller. Returns
 // the rows the statement affected.
+// A day as the queue table's tgl is compared with, in the call, ticket and
+// print queries: "yyyy/MM/dd".
+std::string queueDay(const QDate& day);
+
+// How a setting read "as a 16-bit integer" treats a text that is no such
+// number. NULL counts as 0 under both rules.
+enum class Int16Rule {
+    // The number the text starts with (none: 0); a number outside the 16-bit
+    // range fails as the conversion always did (error 6, Overflow).
+    Overflow,
+    // A whole number at the start of the text, read as strtol reads it; no
+    // number (or one beyond a long) counts as 0, and the value is cut to
+    // its low 16 bits.
+    ZeroOnFailure,
+};
+std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule);
+
 long Exec_SQL(const std::string& sql, const Params& params = {});
 
 // "REPAIR TABLE <table>" in a transaction of its own on a short-lived

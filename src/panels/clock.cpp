@@ -4,6 +4,7 @@
 #include "boards/forms.h"
 #include "boards/variants.h"
 #include "panels/ratepanels.h"
+#include "platform/val.h"
 #include "services/regional.h"
 #include "platform/os/clock.h"
 #include "platform/os/ticklog.h"
@@ -31,21 +32,6 @@ const std::array<DayRow, 7> kDayRows = {{
     {"SA", "SAB", "Sabtu"},
 }};
 
-enum class DateKind { DayLongDate, DayLineShortDate, DayNumericDate, NumericDate, FixedSample };
-
-DateKind dateKindOf(const std::string& form)
-{
-    if (form == "FQuickService" || form == "FQuickService_1920_1080")
-        return DateKind::DayLineShortDate;
-    if (form == "TestDesignNoKurs1024")
-        return DateKind::DayNumericDate;
-    if (form == "FAntrianRes1024_768" || form == "FDisplay2")
-        return DateKind::NumericDate;
-    if (form == "TestDesignNoKurs")
-        return DateKind::FixedSample;
-    return DateKind::DayLongDate;
-}
-
 } // namespace
 
 QString dayName(const QString& weekdayName)
@@ -60,17 +46,17 @@ QString dayName(const QString& weekdayName)
 QString dateText(const std::string& form, const QDateTime& now)
 {
     const QDate today = now.date();
-    switch (dateKindOf(form)) {
-    case DateKind::DayLineShortDate:
+    const boards::Variant* v = boards::variantByForm(form);
+    switch (v ? v->date : boards::DateKind::DayLongDate) {
+    case boards::DateKind::DayLineShortDate:
         return dayName(services::regional::weekdayName(today)) + "\r\n" + services::regional::formatDate(today, "DD MMM YYYY");
-    case DateKind::DayNumericDate:
+    case boards::DateKind::DayNumericDate:
         return dayName(services::regional::weekdayName(today)) + services::regional::formatDate(today, ", DD/MM/YYYY");
-    case DateKind::NumericDate:
+    case boards::DateKind::NumericDate:
         return services::regional::formatDate(today, "DD/MM/YYYY");
-    case DateKind::FixedSample:
-        // This board was left with its design sample and never shows the day.
+    case boards::DateKind::FixedSample:
         return QStringLiteral("Selasa\r\n29 September 2020");
-    case DateKind::DayLongDate:
+    case boards::DateKind::DayLongDate:
         break;
     }
     return dayName(services::regional::weekdayName(today)) + services::regional::formatDate(today, ", DD MMMM YYYY");
@@ -78,7 +64,7 @@ QString dateText(const std::string& form, const QDateTime& now)
 
 bool stepRotation(boards::BoardForm& form)
 {
-    const double read = boards::leadingNumber(form.tag("InformasiBunga"));
+    const double read = platform::val(form.tag("InformasiBunga").toStdString());
     const long counter = static_cast<long>(read);
     const long limit = form.vars().value("BatasTab", 0).toLongLong();
     const long next = limit > counter ? counter + 1 : 0;

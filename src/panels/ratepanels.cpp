@@ -3,6 +3,7 @@
 #include "boards/boardform.h"
 #include "boards/forms.h"
 #include "database/shared.h"
+#include "platform/val.h"
 #include "services/regional.h"
 
 #include <string>
@@ -45,7 +46,7 @@ void KursB(boards::BoardForm& form)
 
 bool Load_Bunga_Simpanan(boards::BoardForm& form)
 {
-    const double counter = boards::leadingNumber(form.tag("InformasiBunga"));
+    const double counter = platform::val(form.tag("InformasiBunga").toStdString());
     for (const Group& g : kGroups) {
         if (counter != g.counter)
             continue;

@@ -2,6 +2,8 @@
 
 #include "boards/boardform.h"
 #include "boards/forms.h"
+#include "boards/variants.h"
+#include "calls/engine.h"
 #include "platform/os/clock.h"
 #include "platform/os/os.h"
 #include "services/mp3.h"
@@ -18,32 +20,18 @@
 namespace panels {
 namespace {
 
-struct ScheduleBoard {
-    const char* form;
-    bool greetings; // compares the three greeting times too
-};
-
-// FResolusi1024 fills its greeting labels but only ever compares the
-// jingle and the anthem.
-constexpr ScheduleBoard kBoards[] = {
-    {"TestDesign", true},           {"TestDesign_1920_1080", true}, {"FResolusi1024", false},
-    {"TestDesignCS", true},         {"FQuickService", true},        {"FQuickService_1920_1080", true},
-    {"FAntrianRes1024_768", true}, {"FDisplay2", true},
-};
-
-const ScheduleBoard* scheduleBoard(const std::string& form)
+// The schedule of a board form as its row gives it; nullptr when it has none.
+const boards::Schedule* scheduleOf(const std::string& form)
 {
-    for (const ScheduleBoard& b : kBoards)
-        if (form == b.form)
-            return &b;
-    return nullptr;
+    const boards::Variant* v = boards::variantByForm(form);
+    return v && v->schedule.runs ? &v->schedule : nullptr;
 }
 
 constexpr const char* kJingleFile = "song.mp3";
 constexpr const char* kAnthemFile = "MarsORQ.mp3";
 
 // A counter held as text in a Tag: a text that is no number counts as 0.
-long long counter(const QString& text) { return static_cast<long long>(boards::leadingNumber(text)); }
+long long counter(const QString& text) { return calls::leadingNumber(text.toStdString()); }
 
 // The full path of a scheduled sound in the program folder's Sound/, found
 // ignoring letter case; a missing file keeps its own name, so that the
@@ -99,7 +87,7 @@ Greetings greetingsFor(const QString& key)
 
 void LblJam2_Change(boards::BoardForm& form)
 {
-    const ScheduleBoard* board = scheduleBoard(form.formName());
+    const boards::Schedule* board = scheduleOf(form.formName());
     if (!board)
         return;
     const QString now = form.text("LblJam2");
@@ -131,13 +119,15 @@ void TimeJingle_Timer(boards::BoardForm& form)
         form.setTimerEnabled("TimeJingle", false);
 }
 
-bool hasSchedule(const std::string& form) { return scheduleBoard(form) != nullptr; }
+bool hasSchedule(const std::string& form) { return scheduleOf(form) != nullptr; }
 
 void attachSchedule(boards::Forms& forms)
 {
-    for (const ScheduleBoard& b : kBoards) {
-        forms.attach(b.form, "LblJam2_Change", [](boards::BoardForm& f) { LblJam2_Change(f); });
-        forms.attach(b.form, "TimeJingle_Timer", [](boards::BoardForm& f) { TimeJingle_Timer(f); });
+    for (const boards::Variant& v : boards::variants()) {
+        if (!v.schedule.runs)
+            continue;
+        forms.attach(v.form, "LblJam2_Change", [](boards::BoardForm& f) { LblJam2_Change(f); });
+        forms.attach(v.form, "TimeJingle_Timer", [](boards::BoardForm& f) { TimeJingle_Timer(f); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/db.h"
 #include "platform/os/ticklog.h"
 #include "platform/ui/controls.h"
+#include "platform/val.h"
 #include "services/regional.h"
 #include "startup/config.h"
 #include "startup/videoupdate.h"
@@ -25,10 +26,10 @@ namespace {
 // its length is given up: five seconds.
 constexpr int kLengthLooks = 50;
 
-// The two boards that carry the notice "File Video Tidak Ditemukan ".
+// The boards that carry the notice "File Video Tidak Ditemukan ".
 bool hasVideoNotice(const boards::BoardForm& form)
 {
-    return form.formName() == "TestDesign" || form.formName() == "TestDesign_1920_1080";
+    return form.variant() && form.variant()->videoNotice;
 }
 
 QListWidget& list(boards::BoardForm& form, const char* name)
@@ -101,7 +102,7 @@ void applyVolume(boards::BoardForm& form)
     const platform::db::Value& volx = database::Rs5.field("volx");
     if (!volx)
         return;
-    const double v = boards::leadingNumber(QString::fromStdString(*volx));
+    const double v = platform::val(*volx);
     player(form).setVolume(static_cast<int>(std::nearbyint(v)));
 }
 
@@ -310,8 +311,9 @@ void attachVideo(boards::Forms& forms)
         forms.attach(name, "TimerVideo_Timer", [](boards::BoardForm& f) { TimerVideo_Timer(f); });
         forms.attach(name, "TimeVolume_Timer", [](boards::BoardForm& f) { TimeVolume_Timer(f); });
     }
-    for (const char* name : {"TestDesign", "TestDesign_1920_1080"})
-        forms.attach(name, "TimerUpdateVideo_Timer", [](boards::BoardForm& f) { TimerUpdateVideo_Timer(f); });
+    for (const boards::Variant& v : boards::variants())
+        if (v.monthlyVideoUpdate)
+            forms.attach(v.form, "TimerUpdateVideo_Timer", [](boards::BoardForm& f) { TimerUpdateVideo_Timer(f); });
 }
 
 } // namespace panels

@@ -1,9 +1,8 @@
 #include "services/identity.h"
 
-#include "boards/boardform.h"
-#include "boards/forms.h"
-#include "boards/variants.h"
 #include "database/shared.h"
+#include "platform/com/control.h"
+#include "platform/val.h"
 #include "services/regional.h"
 #include "startup/config.h"
 #include "startup/schema.h"
@@ -28,36 +27,16 @@ std::string slogan()
     return startup::config().welcomeSlogan;
 }
 
-// The jingle time of the first row of the slot, written for a board code.
-void showJingle(platform::db::Recordset& jingle)
+// The jingle time of the first row of the slot, handed over with the board
+// code that t_display names.
+void showJingle(platform::db::Recordset& jingle, const ShowJingle& show)
 {
     database::Open_Rs2("Select * From t_display");
     auto& display = database::Rs2;
     if (display.eof() || jingle.eof())
         return;
-    const int code = static_cast<int>(boards::leadingNumber(QString::fromStdString(display.text("bungax"))));
-    bool withSeconds = false;
-    switch (code) {
-    case 1:
-    case 2:
-        break;
-    case 3:
-    case 11:
-    case 12:
-        withSeconds = true;
-        break;
-    default:
-        return;
-    }
-    const boards::Variant* v = boards::variantByCode(code);
-    if (!v)
-        return;
-    const QTime t = services::regional::parseServerTime(jingle.text("jinglex"));
-    const QString text = withSeconds ? services::regional::formatTimeHMS(t) : services::regional::formatTimeHM(t);
-    // Only a board that runs is written to; a board that is not loaded is
-    // not loaded for it.
-    if (boards::BoardForm* board = boards::forms().find(v->form))
-        board->setText("LblJingle", text);
+    const int code = static_cast<int>(platform::val(display.text("bungax")));
+    show(code, services::regional::parseServerTime(jingle.text("jinglex")));
 }
 
 } // namespace
@@ -105,7 +84,7 @@ void Load_Text()
         Teks_Berjalan += kRunningGap + rs.text("textNya");
 }
 
-void Load_Jingle()
+void Load_Jingle(const ShowJingle& show)
 {
     try {
         database::Open_Rs1("Select * From t_jingle");
@@ -113,7 +92,7 @@ void Load_Jingle()
             database::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
             return;
         }
-        showJingle(database::Rs1);
+        showJingle(database::Rs1, show);
         return;
     } catch (const std::exception&) {
     }
@@ -122,10 +101,10 @@ void Load_Jingle()
     startup::Buat_t_jingle();
     database::Exec_SQL("Insert Into t_jingle Values('07:00:00','0')");
     database::Open_Rs1("Select * From t_jingle");
-    showJingle(database::Rs1);
+    showJingle(database::Rs1, show);
 }
 
-void Load_Identitas(boards::BoardForm& form, bool withJingle)
+void Load_Identitas(IdentityBoard& form, bool withJingle, const ShowJingle& show)
 {
     try {
         database::Open_Rs1("Select * From t_data");
@@ -135,18 +114,18 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
             address = database::Rs1.field("almt");
             phone = database::Rs1.field("tlp");
         }
-        form.setText("tt1", QString::fromStdString(name.value_or(std::string())));
-        form.setText("tt2", QString::fromStdString(address.value_or(std::string())));
-        form.setText("tt3", QString::fromStdString(phone.value_or(std::string())));
+        form.setText("tt1", name.value_or(std::string()));
+        form.setText("tt2", address.value_or(std::string()));
+        form.setText("tt3", phone.value_or(std::string()));
 
         Load_Text();
         if (withJingle)
-            Load_Jingle();
+            Load_Jingle(show);
 
-        platform::com::Control* marquee = form.marquee("AXMarquee2");
+        platform::com::Control* marquee = form.marquee();
         if (!marquee)
-            throw boards::BoardError(form.formName() + ": the marquee AXMarquee2 is not there");
-        marquee->setProperty("Text", marqueeMessage(form.text("tt1").toStdString(), Teks_Berjalan));
+            throw std::runtime_error(form.formName() + ": the marquee AXMarquee2 is not there");
+        marquee->setProperty("Text", marqueeMessage(form.text("tt1"), Teks_Berjalan));
 
         // A value that is not set (NULL) shows as empty and is written back
         // unset: a board start changes only the long branch name.
@@ -154,9 +133,9 @@ void Load_Identitas(boards::BoardForm& form, bool withJingle)
             return read ? platform::db::Value(std::move(shown)) : platform::db::Value();
         };
         database::Exec_SQL("Update t_data Set uker=?, almt=?, tlp=?",
-                           {storedBack(name, shortBranchName(form.text("tt1").toStdString())),
-                           storedBack(address, form.text("tt2").toStdString()),
-                           storedBack(phone, form.text("tt3").toStdString())});
+                           {storedBack(name, shortBranchName(form.text("tt1"))),
+                           storedBack(address, form.text("tt2")),
+                           storedBack(phone, form.text("tt3"))});
     } catch (const std::exception& e) {
         platform::os::logLine(form.formName() + " Load_Identitas: " + e.what());
     }

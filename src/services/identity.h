@@ -3,13 +3,33 @@
 // message, and the jingle time shown on the running board.
 #pragma once
 
+#include <QTime>
+
+#include <functional>
 #include <string>
 
-namespace boards {
-class BoardForm;
+namespace platform::com {
+class Control;
 }
 
 namespace services {
+
+// What the identity step needs of a board: its hidden branch boxes tt1 to
+// tt3 and its marquee.
+class IdentityBoard {
+public:
+    virtual ~IdentityBoard() = default;
+    virtual std::string formName() const = 0;
+    virtual std::string text(const std::string& control) const = 0;
+    virtual void setText(const std::string& control, const std::string& text) = 0;
+    // The running-text marquee AXMarquee2, or nullptr when the board has none.
+    virtual platform::com::Control* marquee() = 0;
+};
+
+// Writes the jingle time read from t_jingle into the running board of a
+// display code (t_display.bungax), as that board writes it; given by the
+// caller, which knows the boards.
+using ShowJingle = std::function<void(int code, const QTime& time)>;
 
 // The running text: 44 blanks before the text of each shown slot below 3.
 extern std::string Teks_Berjalan;
@@ -19,11 +39,11 @@ extern std::string Teks_Berjalan;
 void Cek_Text();
 // Builds Teks_Berjalan; failures go to the caller.
 void Load_Text();
-// Makes sure t_jingle has a row and writes its time into LblJingle of the
-// running board that t_display.bungax names.
-void Load_Jingle();
+// Makes sure t_jingle has a row and hands its time to `show` for the board
+// that t_display.bungax names.
+void Load_Jingle(const ShowJingle& show);
 // The identity step of one board start; never fails to its caller.
-void Load_Identitas(boards::BoardForm& form, bool withJingle = true);
+void Load_Identitas(IdentityBoard& form, bool withJingle, const ShowJingle& show);
 
 // "ORQ KANTOR CABANG PEMBANTU" shortened to "ORQ KCP", case as written.
 std::string shortBranchName(const std::string& name);

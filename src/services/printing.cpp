@@ -94,7 +94,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     }
 
     const QDateTime now = platform::os::clock().now();
-    const std::string today = now.date().toString("yyyy/MM/dd").toStdString();
+    const std::string today = database::queueDay(now.date());
     database::Open_Rs2("Select count(no_antri) as JmlhX From t_antri Where tgl=? AND loket=? AND ket=0",
                        {today, request.loket});
     const long long waiting = std::stoll(database::Rs2.text("JmlhX")) - 1;

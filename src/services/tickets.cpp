@@ -17,7 +17,6 @@ std::int16_t Nomor_CS = 0;
 
 namespace {
 
-std::string dateText(const QDate& d) { return d.toString("yyyy/MM/dd").toStdString(); }
 
 // Runs `body` with t_antri and tprint locked for this session and inside one
 // transaction. Other sessions' reads and writes of the two tables wait until
@@ -59,7 +58,7 @@ void issue(const char* loket, std::int16_t& number)
         Nomor_Berikut(loket, today);
         const std::string n = std::to_string(number);
         Conn->execute("Insert Into t_antri (tgl, no_antri, loket, ket_cs, ket, ke) Values(?,?,?,'2','0','0')",
-                      {dateText(today), n, std::string(loket)});
+                      {database::queueDay(today), n, std::string(loket)});
         Conn->execute("Insert Into tprint Values(?,?,?)", {n, std::string(loket), n});
     });
 }
@@ -71,7 +70,7 @@ void Nomor_Berikut(const std::string& loket, const QDate& today)
     // A row without a number (left so by another program) numbers nothing.
     database::Open_Rs1("SELECT no_antri FROM t_antri WHERE loket=? AND tgl=? AND no_antri IS NOT NULL "
                        "ORDER BY no_antri DESC LIMIT 1",
-                       {loket, dateText(today)});
+                       {loket, database::queueDay(today)});
     const bool cs = loket == "CS";
     double next = cs ? 800 : 1;
     if (!database::Rs1.eof())

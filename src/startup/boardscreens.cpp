@@ -9,6 +9,16 @@ namespace {
 
 class NoBoards final : public BoardScreens {
 public:
+    const std::vector<BoardCode>& codes() const override
+    {
+        static const std::vector<BoardCode> none;
+        return none;
+    }
+    const std::vector<std::string>& pointerClipForms() const override
+    {
+        static const std::vector<std::string> none;
+        return none;
+    }
     void unload(const std::string&) override {}
     void showModal(const std::string& form) override
     {

@@ -20,7 +20,7 @@ namespace {
 
 void releasePointer()
 {
-    for (const char* form : {"FDisplay2", "FResolusi1024", "TestDesign"})
+    for (const std::string& form : boardScreens().pointerClipForms())
         services::Batasi_Mouse(2, boardScreens().find(form));
 }
 

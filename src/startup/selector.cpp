@@ -31,16 +31,6 @@ std::int16_t Auto_Update_Video = 0;
 
 namespace {
 
-// A setting read "as a 16-bit integer": NULL or no number counts as 0; a
-// number outside the range fails as the conversion always did (Overflow).
-std::int16_t toInt16(const platform::db::Value& v)
-{
-    const double n = v ? platform::val(*v) : 0;
-    if (n < INT16_MIN || n > INT16_MAX)
-        throw platform::db::overflow();
-    return static_cast<std::int16_t>(n);
-}
-
 void showBoard(const BoardCode& board, bool switchMode)
 {
     if (switchMode)
@@ -52,6 +42,10 @@ void showBoard(const BoardCode& board, bool switchMode)
         boardScreens().unload(boardForCode(c)->form);
 }
 
+} // namespace
+
+const std::vector<BoardCode>& Kode_Display() { return boardScreens().codes(); }
+
 void startSettingsProgram()
 {
     const std::string program = settingsProgram();
@@ -59,25 +53,6 @@ void startSettingsProgram()
         platform::os::logLine(std::string("the settings program ") + program + " could not be started");
 }
 
-} // namespace
-
-const std::vector<BoardCode>& Kode_Display()
-{
-    static const std::vector<BoardCode> table = {
-        {1, "TestDesign_1920_1080", 1920, 1080},
-        {2, "TestDesign", 1366, 768},
-        {3, "FResolusi1024", 1024, 768},
-        {4, "FDisplayAjaNew_1920_1080", 1920, 1080},
-        {5, "FDisplayAjaNew", 1366, 768},
-        {6, "FAntrianRes1024_768", 1024, 768},
-        {8, "TestDesignNoKursNew_1920_1080", 1920, 1080},
-        {9, "TestDesignNoKursNew", 1366, 768},
-        {10, "TestDesignNoKurs1024", 1024, 768},
-        {11, "FQuickService_1920_1080", 1920, 1080},
-        {12, "FQuickService", 1366, 768},
-    };
-    return table;
-}
 
 const BoardCode* boardForCode(int code) { return findCode(Kode_Display(), code); }
 
@@ -126,7 +101,8 @@ void Pilih_Display()
 
     Open_Rs1("Select * From t_display");
     if (Rs1.eof()) {
-        showBoard({0, "TestDesign", 0, 0}, false);
+        const BoardCode* fallback = boardForCode(kDefaultBoardCode);
+        showBoard({0, fallback ? fallback->form : std::string(), 0, 0}, false);
         startSettingsProgram();
         return;
     }
@@ -134,16 +110,16 @@ void Pilih_Display()
     BackUp_Database();
 
     Open_Rs3("Select * From t_resolusi");
-    const std::int16_t switchMode = Rs3.eof() ? 0 : toInt16(Rs3.field("otomatis"));
+    const std::int16_t switchMode = Rs3.eof() ? 0 : database::toInt16(Rs3.field("otomatis"), database::Int16Rule::Overflow);
 
     Open_Rs3("Select * From t_autoupdate");
     if (!Rs3.eof())
-        Auto_Update_Video = toInt16(Rs3.field("u_orqvision"));
+        Auto_Update_Video = database::toInt16(Rs3.field("u_orqvision"), database::Int16Rule::Overflow);
 
     const QDateTime now = platform::os::clock().now();
     Open_Rs4("Select * From t_awalx");
     if (!Rs4.eof()) {
-        Stats_Awal = toInt16(Rs4.field("stats"));
+        Stats_Awal = database::toInt16(Rs4.field("stats"), database::Int16Rule::Overflow);
         if (Rs4.text("stats") == "0" && now.toString("HH").toInt() < 13)
             Exec_SQL("Update t_awalx SET stats='1'");
     }

@@ -2,18 +2,13 @@
 // show of the board that t_display.bungax names.
 #pragma once
 
+#include "startup/boardscreens.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace startup {
-
-struct BoardCode {
-    int code;
-    const char* form;
-    int width;
-    int height;
-};
 
 // The row of a code table whose `code` matches, or nullptr.
 template <class Row> const Row* findCode(const std::vector<Row>& table, int code)
@@ -24,7 +19,7 @@ template <class Row> const Row* findCode(const std::vector<Row>& table, int code
     return nullptr;
 }
 
-// The code table of t_display.bungax.
+// The code table of t_display.bungax, as the board screens give it.
 const std::vector<BoardCode>& Kode_Display();
 const BoardCode* boardForCode(int code);
 
@@ -42,6 +37,10 @@ void Ubah_Resolusi(std::int16_t width, std::int16_t height, std::int16_t bits);
 // The boards unloaded before and after the show of a code (0: no t_display row).
 std::vector<int> unloadedBefore(int code);
 std::vector<int> unloadedAfter(int code);
+
+// Starts the queue system's settings program, detached; a failure to start
+// it is one line on standard error.
+void startSettingsProgram();
 
 // The forms that nothing shows, kept as they are: the older selector and the
 // one-button repair.

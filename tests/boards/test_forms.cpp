@@ -5,6 +5,7 @@
 #include "boards_test.h"
 
 #include "boards/mediaplayer.h"
+#include "platform/val.h"
 #include "support/doubles.h"
 
 #include <QDataStream>
@@ -394,7 +395,7 @@ TEST(LeadingNumber, ReadsTheNumberATextStartsWith)
         {"1.2.3", 1.2},
     };
     for (const auto& [text, want] : cases)
-        EXPECT_DOUBLE_EQ(boards::leadingNumber(text), want) << text;
+        EXPECT_DOUBLE_EQ(platform::val(text), want) << text;
 }
 
 TEST(LayoutReader, ReadsKeysQuotedTextsArraysAndContainers)

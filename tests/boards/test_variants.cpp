@@ -570,17 +570,28 @@ TEST(VariantTable, FamiliesExitsAndOffsets)
         ASSERT_NE(v, nullptr) << r.form;
         EXPECT_EQ(v->family, r.family) << r.form;
         EXPECT_EQ(v->layout, r.layout) << r.form;
-        std::vector<std::string> exits;
-        for (const auto& e : v->exits)
-            exits.push_back(e.control);
-        EXPECT_EQ(exits, r.exits) << r.form;
         EXPECT_EQ(v->leftTwips, r.left) << r.form;
-        EXPECT_FALSE(v->shows.empty());
-        // Every exit control exists on its board.
+        // The exits that can be clicked: a control of the board that is
+        // visible at design and whose click leaves the board.
         boardstest::ensureApp();
         BoardForm& f = boards::forms().load(r.form);
-        for (const auto& e : exits)
-            EXPECT_TRUE(f.hasControl(e)) << r.form << " exit " << e;
+        const boards::Exits& e = v->exits;
+        std::vector<std::pair<std::string, bool>> leaves = {
+            {"LblBatasan", e.password != nullptr},
+            {"Image3", e.image3.kind != boards::ExitAction::None && e.image3.kind != boards::ExitAction::Nothing},
+            {"LblJam", e.lblJam.kind != boards::ExitAction::None && e.lblJam.kind != boards::ExitAction::Nothing},
+        };
+        for (const auto& c : e.endClicks)
+            leaves.emplace_back(c, true);
+        std::vector<std::string> exits;
+        for (const auto& [control, leavesBoard] : leaves) {
+            if (!leavesBoard)
+                continue;
+            ASSERT_TRUE(f.hasControl(control)) << r.form << " exit " << control;
+            if (f.control(control)->isVisibleTo(&f))
+                exits.push_back(control);
+        }
+        EXPECT_EQ(exits, r.exits) << r.form;
         boards::forms().unload(r.form);
     }
     boardstest::flushDeletes();

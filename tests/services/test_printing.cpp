@@ -3,10 +3,12 @@
 #include "platform/print/printer.h"
 #include "services/printing.h"
 #include "startup/config.h"
+#include "startup/boardscreens.h"
 #include "startup/entry.h"
 #include "support/app.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/platform_doubles.h"
 
 #include <QDir>
 #include <QPainter>
@@ -134,6 +136,9 @@ struct PrintTest : ::testing::Test {
     std::shared_ptr<platform::os::FixedClock> clock =
         std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
     support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
+    // The board codes the ticket header is printed for.
+    support::Installed<startup::BoardScreens> installedScreens{startup::setBoardScreens,
+                                                               std::make_shared<support::RecordingScreens>()};
     QTemporaryDir pdfs;
     QString logoFile;
     std::set<QString> seen;

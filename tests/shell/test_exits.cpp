@@ -19,48 +19,6 @@ namespace {
 using support::ProgramEnded;
 using List = std::vector<std::string>;
 
-// The unload lists and the exits of each board, written out here as the
-// board family's table has them.
-const std::map<std::string, List> kLists = {
-    {"A", {"FDisplay2", "FResolusi1024", "TestDesign"}},
-    {"B", {"FDisplay2", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"}},
-    {"C", {"FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS"}},
-    {"D",
-     {"FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS", "TestDesignNoKursNew",
-      "TestDesignNoKursNew_1920_1080"}},
-    {"E",
-     {"TestDesign_1920_1080", "TestDesign", "FResolusi1024", "FDisplayAjaNew_1920_1080", "FDisplayAjaNew",
-      "FAntrianRes1024_768", "TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024",
-      "FQuickService_1920_1080"}},
-    {"", {}},
-};
-
-struct Row {
-    const char* form;
-    const char* password; // list of LblBatasan_Click, "-" none
-    const char* image3;   // list, "nothing", "-"
-    const char* lblJam;   // list, "self", "end", "-"
-    List endClicks;
-    const char* closing;  // list of Form_Unload ("" : only the end)
-};
-
-const Row kTable[] = {
-    {"TestDesign_1920_1080", "A", "A", "-", {}, "D"},
-    {"TestDesign", "A", "A", "-", {}, "D"},
-    {"FResolusi1024", "A", "A", "-", {}, ""},
-    {"FDisplayAjaNew_1920_1080", "-", "-", "self", {}, "A"},
-    {"FDisplayAjaNew", "-", "-", "self", {}, "A"},
-    {"FAntrianRes1024_768", "-", "A", "-", {}, "A"},
-    {"TestDesignNoKursNew_1920_1080", "-", "-", "self", {}, "A"},
-    {"TestDesignNoKursNew", "-", "-", "self", {}, "A"},
-    {"TestDesignNoKurs1024", "-", "-", "self", {}, "A"},
-    {"FQuickService_1920_1080", "A", "nothing", "E", {}, "D"},
-    {"FQuickService", "A", "nothing", "E", {}, ""},
-    {"TestDesignCS", "A", "nothing", "end", {"LblC1", "LblCS1"}, "C"},
-    {"FDisplay2", "B", "A", "-", {}, "B"},
-    {"TestDesignNoKurs", "-", "-", "self", {}, "A"},
-};
-
 struct Outcome {
     List unloads; // Form_Unload runs in order; "*" marks the board's own
     bool ended = false;
@@ -75,45 +33,123 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
     return os << ']';
 }
 
-// What unloading `list` from `board` must give while every form is open:
-// forms are unloaded in order; the board's own Form_Unload unloads its
-// closing list (skipping forms no longer open and itself) and ends there.
-Outcome expectedUnload(const List& list, const Row& board)
-{
-    Outcome o;
-    std::set<std::string> open;
-    for (const auto& r : kTable)
-        open.insert(r.form);
-    for (const auto& name : list) {
-        if (!open.count(name))
-            continue;
-        open.erase(name);
-        if (name != board.form) {
-            o.unloads.push_back(name);
-            continue;
-        }
-        o.unloads.push_back(name + "*");
-        for (const auto& c : kLists.at(board.closing))
-            if (open.count(c)) {
-                open.erase(c);
-                o.unloads.push_back(c);
-            }
-        break;
-    }
-    o.ended = true;
-    return o;
-}
+const Outcome kStays{};           // no handler, or one without effect
+const Outcome kEnds{{}, true};    // the program ends at once
 
-Outcome expectedFor(const Row& board, const std::string& what)
-{
-    if (what == "-" || what == "nothing")
-        return {};
-    if (what == "end")
-        return {{}, true};
-    if (what == "self")
-        return expectedUnload({board.form}, board);
-    return expectedUnload(kLists.at(what), board);
-}
+// What each exit of each board gives while all fourteen boards are open and
+// the board under test keeps its real Form_Unload: the forms unloaded, in
+// order, and whether the program ended. The password exit is answered with
+// the right password.
+struct Expected {
+    const char* form;
+    Outcome password; // LblBatasan_Click
+    Outcome image3;   // Image3_Click
+    Outcome lblJam;   // LblJam_Click
+    Outcome lblC1;    // LblC1_Click
+    Outcome lblCS1;   // LblCS1_Click
+    Outcome unload;   // Form_Unload
+};
+
+const Expected kExpected[] = {
+    {"TestDesign_1920_1080",
+     /* LblBatasan_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* Image3_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblJam_Click */ kStays,
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"TestDesign_1920_1080*", "FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"}, true}},
+    {"TestDesign",
+     /* LblBatasan_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign*", "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"}, true},
+     /* Image3_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign*", "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"}, true},
+     /* LblJam_Click */ kStays,
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"TestDesign*", "FDisplay2", "FResolusi1024", "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"}, true}},
+    {"FResolusi1024",
+     /* LblBatasan_Click */ {{"FDisplay2", "FResolusi1024*"}, true},
+     /* Image3_Click */ {{"FDisplay2", "FResolusi1024*"}, true},
+     /* LblJam_Click */ kStays,
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FResolusi1024*"}, true}},
+    {"FDisplayAjaNew_1920_1080",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"FDisplayAjaNew_1920_1080*", "FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FDisplayAjaNew_1920_1080*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"FDisplayAjaNew",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"FDisplayAjaNew*", "FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FDisplayAjaNew*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"FAntrianRes1024_768",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblJam_Click */ kStays,
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FAntrianRes1024_768*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"TestDesignNoKursNew_1920_1080",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"TestDesignNoKursNew_1920_1080*", "FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"TestDesignNoKursNew_1920_1080*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"TestDesignNoKursNew",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"TestDesignNoKursNew*", "FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"TestDesignNoKursNew*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"TestDesignNoKurs1024",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"TestDesignNoKurs1024*", "FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"TestDesignNoKurs1024*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"FQuickService_1920_1080",
+     /* LblBatasan_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"TestDesign_1920_1080", "TestDesign", "FResolusi1024", "FDisplayAjaNew_1920_1080", "FDisplayAjaNew", "FAntrianRes1024_768", "TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024", "FQuickService_1920_1080*", "FDisplay2", "TestDesignCS"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FQuickService_1920_1080*", "FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"}, true}},
+    {"FQuickService",
+     /* LblBatasan_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"TestDesign_1920_1080", "TestDesign", "FResolusi1024", "FDisplayAjaNew_1920_1080", "FDisplayAjaNew", "FAntrianRes1024_768", "TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024", "FQuickService_1920_1080"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FQuickService*"}, true}},
+    {"TestDesignCS",
+     /* LblBatasan_Click */ {{"FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ kEnds,
+     /* LblC1_Click */ kEnds,
+     /* LblCS1_Click */ kEnds,
+     /* Form_Unload */ {{"TestDesignCS*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+    {"FDisplay2",
+     /* LblBatasan_Click */ {{"FDisplay2*", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"}, true},
+     /* Image3_Click */ {{"FDisplay2*", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"}, true},
+     /* LblJam_Click */ kStays,
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"FDisplay2*", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"}, true}},
+    {"TestDesignNoKurs",
+     /* LblBatasan_Click */ kStays,
+     /* Image3_Click */ kStays,
+     /* LblJam_Click */ {{"TestDesignNoKurs*", "FDisplay2", "FResolusi1024", "TestDesign"}, true},
+     /* LblC1_Click */ kStays,
+     /* LblCS1_Click */ kStays,
+     /* Form_Unload */ {{"TestDesignNoKurs*", "FDisplay2", "FResolusi1024", "TestDesign"}, true}},
+};
 
 struct ExitTest : ::testing::Test {
     void SetUp() override
@@ -130,7 +166,7 @@ struct ExitTest : ::testing::Test {
     void openAll(const std::string& under)
     {
         auto& forms = boards::forms();
-        for (const auto& r : kTable) {
+        for (const auto& r : kExpected) {
             const std::string name = r.form;
             if (name == under) {
                 auto real = forms.handlers(name).at("Form_Unload");
@@ -173,24 +209,14 @@ struct ExitTest : ::testing::Test {
 
 TEST_F(ExitTest, EveryExitOfEveryBoard)
 {
-    for (const auto& row : kTable) {
+    for (const auto& row : kExpected) {
         SCOPED_TRACE(row.form);
-        struct Event {
-            std::string name;
-            std::string what;
+        const std::pair<const char*, const Outcome&> events[] = {
+            {"LblBatasan_Click", row.password}, {"Image3_Click", row.image3}, {"LblJam_Click", row.lblJam},
+            {"LblC1_Click", row.lblC1},         {"LblCS1_Click", row.lblCS1}, {"Form_Unload", row.unload},
         };
-        std::vector<Event> events = {{"LblBatasan_Click", row.password},
-                                     {"Image3_Click", row.image3},
-                                     {"LblJam_Click", row.lblJam},
-                                     {"Form_Unload", *row.closing ? row.closing : ""}};
-        for (const char* click : {"LblC1_Click", "LblCS1_Click"}) {
-            const bool ends = std::find(row.endClicks.begin(), row.endClicks.end(),
-                                        std::string(click).substr(0, std::string(click).find('_'))) !=
-                              row.endClicks.end();
-            events.push_back({click, ends ? "end" : "-"});
-        }
-        for (const auto& e : events) {
-            SCOPED_TRACE(e.name);
+        for (const auto& [event, expected] : events) {
+            SCOPED_TRACE(event);
             // Back to the real handlers; forms unloaded by the last event are
             // opened again.
             boards::attachExits(boards::forms());
@@ -199,9 +225,9 @@ TEST_F(ExitTest, EveryExitOfEveryBoard)
             boxes->asked.clear();
             boxes->answers = {std::string("garpundi486")};
             pointer->calls.clear();
-            const Outcome expected = e.name == "Form_Unload" ? expectedUnload({row.form}, row) : expectedFor(row, e.what);
-            EXPECT_EQ(run(row.form, e.name), expected);
-            const bool password = e.name == "LblBatasan_Click" && e.what != "-";
+            EXPECT_EQ(run(row.form, event), expected);
+            // Every password exit ends the program when its answer is right.
+            const bool password = std::string(event) == "LblBatasan_Click" && expected.ended;
             EXPECT_EQ(boxes->asked.size(), password ? 1u : 0u);
             // Only the password exit releases the pointer, before it unloads.
             EXPECT_EQ(pointer->calls, password ? List{"release"} : List{});

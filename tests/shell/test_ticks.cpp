@@ -2,10 +2,12 @@
 
 #include "boards/shell/callengine.h"
 #include "boards/shell/keypad.h"
+#include "boards/shell/program.h"
 #include "boards/shell/repair.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "services/printing.h"
+#include "startup/boardscreens.h"
 #include "startup/config.h"
 #include "startup/entry.h"
 #include "support/doubles.h"
@@ -55,6 +57,8 @@ struct ShellTest : ::testing::Test {
     std::shared_ptr<platform::os::FixedClock> clock =
         std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
     support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
+    support::Installed<startup::BoardScreens> installedScreens{startup::setBoardScreens,
+                                                               boards::makeBoardScreens(boards::forms())};
 };
 
 // ----------------------------------------------------------------- keypad

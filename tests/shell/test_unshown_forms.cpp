@@ -4,8 +4,10 @@
 #include "shell_test.h"
 
 #include "boards/shell/unshown_forms.h"
+#include "boards/variants.h"
 #include "platform/os/clock.h"
 #include "platform/ui/messagebox.h"
+#include "platform/val.h"
 #include "startup/backup.h"
 #include "startup/config.h"
 #include "startup/entry.h"
@@ -30,7 +32,7 @@ namespace fs = std::filesystem;
 using support::ProgramEnded;
 using Events = std::vector<std::string>;
 
-int leadingNumberOf(const QString& text) { return static_cast<int>(boards::leadingNumber(text)); }
+int leadingNumberOf(const QString& text) { return static_cast<int>(platform::val(text.toStdString())); }
 
 struct UnshownFormsTest : ::testing::Test {
     void SetUp() override
@@ -65,7 +67,7 @@ struct UnshownFormsTest : ::testing::Test {
     // once, as if its operator had left it without ending the program.
     void recordShows()
     {
-        std::vector<std::string> boards = boards::cekResolusiUnloads();
+        std::vector<std::string> boards = boards::olderSelectorUnloads();
         for (const auto& b : boards::cekResolusiBoards())
             boards.emplace_back(b.form);
         for (const auto& name : boards)
@@ -285,7 +287,7 @@ TEST_F(UnshownFormsTest, OlderSelectorSwitchesModeOnlyOutsideTheLayoutsWidthRang
         SCOPED_TRACE(c.code);
         const boards::CekResolusiBoard* b = boards::cekResolusiBoard(c.code);
         ASSERT_NE(b, nullptr);
-        EXPECT_STREQ(b->form, c.form);
+        EXPECT_EQ(b->form, c.form);
         EXPECT_EQ(b->width, c.width);
         EXPECT_EQ(b->height, c.height);
         for (double w : c.inside)

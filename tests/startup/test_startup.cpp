@@ -1,9 +1,11 @@
 #include "database/shared.h"
+#include "startup/boardscreens.h"
 #include "startup/config.h"
 #include "startup/entry.h"
 #include "startup/schema.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/platform_doubles.h"
 #include "support/text.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,8 @@ struct StartupTest : ::testing::Test {
     int tableCount() { return std::stoi(one("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='antrian_orq'")); }
 
     support::Doubles doubles;
+    support::Installed<startup::BoardScreens> installedScreens{startup::setBoardScreens,
+                                                               std::make_shared<support::RecordingScreens>()};
 };
 
 std::vector<std::string> texts(const std::vector<support::ShownMessage>& shown)

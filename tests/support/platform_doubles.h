@@ -41,9 +41,26 @@ public:
     std::function<void()> onRelease;
 };
 
-// Stands in for the board forms: records unloads and shows.
+// Stands in for the board forms: records unloads and shows, and gives the
+// code table and pointer-clip boards that the board table gives the program.
 class RecordingScreens final : public startup::BoardScreens {
 public:
+    const std::vector<startup::BoardCode>& codes() const override { return boardCodes; }
+    const std::vector<std::string>& pointerClipForms() const override { return pointerForms; }
+    std::vector<startup::BoardCode> boardCodes = {
+        {1, "TestDesign_1920_1080", 1920, 1080},
+        {2, "TestDesign", 1366, 768},
+        {3, "FResolusi1024", 1024, 768},
+        {4, "FDisplayAjaNew_1920_1080", 1920, 1080},
+        {5, "FDisplayAjaNew", 1366, 768},
+        {6, "FAntrianRes1024_768", 1024, 768},
+        {8, "TestDesignNoKursNew_1920_1080", 1920, 1080},
+        {9, "TestDesignNoKursNew", 1366, 768},
+        {10, "TestDesignNoKurs1024", 1024, 768},
+        {11, "FQuickService_1920_1080", 1920, 1080},
+        {12, "FQuickService", 1366, 768},
+    };
+    std::vector<std::string> pointerForms = {"FDisplay2", "FResolusi1024", "TestDesign"};
     void unload(const std::string& form) override { calls.push_back("unload " + form); }
     void showModal(const std::string& form) override { calls.push_back("show " + form); }
     QWidget* find(const std::string&) override { return nullptr; }

@@ -1,6 +1,7 @@
 #include "boards/shell/boxes_and_logo.h"
 
 #include "boards/boardform.h"
+#include "boards/variants.h"
 #include "calls/engine.h"
 #include "database/shared.h"
 #include "platform/os/clock.h"
@@ -13,24 +14,6 @@ namespace boards {
 
 namespace {
 
-// Where each board that shows a logo file finds it in the program folder.
-struct LogoFile {
-    const char* form;
-    const char* folder;
-    const char* file;
-};
-
-const LogoFile kLogoFiles[] = {
-    {"TestDesign", "Image", "Copy of logo.png"},
-    {"TestDesign_1920_1080", "Image", "Copy of logo.png"},
-    {"FResolusi1024", "image", "logo.png"},
-    {"FQuickService", "Image", "Copy of logo.png"},
-    {"FQuickService_1920_1080", "Image", "Copy of logo.png"},
-    {"TestDesignCS", "Image", "Copy of logo.png"},
-    {"FAntrianRes1024_768", "image", "logo.png"},
-    {"FDisplay2", "image", "logo.png"},
-};
-
 QString number000(const platform::db::Recordset& rs)
 {
     return QString::fromStdString(calls::format000(rs.text("no_antri")));
@@ -40,7 +23,7 @@ QString number000(const platform::db::Recordset& rs)
 // opened on Rs2 and moved to its highest number; false when there is none.
 bool lastServed(const std::string& loket, const std::string& counterCondition)
 {
-    const std::string today = calls::queueDay(platform::os::clock().now().date());
+    const std::string today = database::queueDay(platform::os::clock().now().date());
     database::Open_Rs2("Select * From t_antri Where ket='2' AND tgl='" + today + "' AND loket='" + loket + "'" +
                        counterCondition + " order by no_antri");
     if (database::Rs2.eof())
@@ -53,13 +36,11 @@ bool lastServed(const std::string& loket, const std::string& counterCondition)
 
 std::string findLogoFile(const std::string& programFolder, const std::string& form)
 {
-    for (const LogoFile& logo : kLogoFiles) {
-        if (form != logo.form)
-            continue;
-        const std::string folder = platform::os::findFolderIgnoringCase(programFolder, logo.folder);
-        return folder.empty() ? std::string() : platform::os::findFileIgnoringCase(folder, logo.file);
-    }
-    return {};
+    const Variant* v = variantByForm(form);
+    if (!v || v->logo.file.empty())
+        return {};
+    const std::string folder = platform::os::findFolderIgnoringCase(programFolder, v->logo.folder);
+    return folder.empty() ? std::string() : platform::os::findFileIgnoringCase(folder, v->logo.file);
 }
 
 void loadLogo(BoardForm& form)

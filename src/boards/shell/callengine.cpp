@@ -46,10 +46,11 @@ void enterRepairMode(BoardForm& form)
 
 void attachCallEngine(Forms& forms, platform::os::SteadyNow steady)
 {
-    for (const auto& name : forms.formNames()) {
-        const calls::CallDescriptor* d = calls::callDescriptorFor(name);
-        if (!d)
+    for (const Variant& v : variants()) {
+        if (!v.call)
             continue;
+        const std::string& name = v.form;
+        const calls::CallDescriptor* d = &*v.call;
         forms.attach(name, "Timer1_Timer", [d, steady](BoardForm& f) {
             FormCallBoard board(f, steady);
             calls::Timer1_Timer(board, *d);

@@ -17,6 +17,7 @@ public:
         : form_(form), steady_(std::move(steady))
     {
     }
+    std::string formName() const override { return form_.formName(); }
     std::string text(const std::string& control) const override;
     void setText(const std::string& control, const std::string& text) override;
     void setText(const std::string& control, int index, const std::string& text) override;
@@ -34,8 +35,8 @@ private:
 // Repair mode of a board: the notice shows, the poll stops, the repair timer runs.
 void enterRepairMode(BoardForm& form);
 
-// Timer1_Timer and LblAntri_Change on every board with a call descriptor; the
-// poll's rests read `steady` (the program passes the steady clock).
+// Timer1_Timer and LblAntri_Change on every board whose row has a call poll;
+// the poll's rests read `steady` (the program passes the steady clock).
 void attachCallEngine(Forms& forms, platform::os::SteadyNow steady);
 
 } // namespace boards

@@ -1,12 +1,14 @@
 #include "boards/shell/keypad.h"
 
 #include "boards/forms.h"
+#include "boards/variants.h"
 #include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/keypad.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "platform/os/ticklog.h"
+#include "platform/val.h"
 #include "services/printing.h"
 #include "services/tickets.h"
 #include "startup/config.h"
@@ -30,13 +32,13 @@ void startShutdown(const std::string& command)
                               " could not be started");
 }
 
-// Divide and multiply held together: shut the PC down. Only TestDesignCS
-// runs its own script when t_tnt.tnt is 1.
+// Divide and multiply held together: shut the PC down. A board whose row says
+// so runs the installation's own script when t_tnt.tnt is 1.
 void keypadShutdown(const BoardForm& form)
 {
     database::Open_Rs1("Select tnt From t_tnt");
     const auto tnt = database::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
-    if (form.formName() == "TestDesignCS" && tnt && leadingNumber(QString::fromStdString(*tnt)) == 1)
+    if (form.variant() && form.variant()->keypadTntScript && tnt && platform::val(*tnt) == 1)
         startShutdown(startup::tntShutdownCommand());
     else
         startShutdown(startup::config().shutdownCommand);

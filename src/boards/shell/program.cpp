@@ -9,6 +9,7 @@
 #include "boards/shell/repair.h"
 #include "boards/shell/unshown_forms.h"
 #include "boards/shell/video_startup.h"
+#include "boards/variants.h"
 #include "panels/clock.h"
 #include "panels/schedule.h"
 #include "panels/video.h"
@@ -19,13 +20,21 @@ namespace {
 
 class FormScreens final : public startup::BoardScreens {
 public:
-    explicit FormScreens(Forms& forms) : forms_(forms) {}
+    explicit FormScreens(Forms& forms) : forms_(forms)
+    {
+        for (const Variant& v : variants())
+            if (v.code > 0)
+                codes_.push_back({v.code, v.form, v.layout.width(), v.layout.height()});
+    }
+    const std::vector<startup::BoardCode>& codes() const override { return codes_; }
+    const std::vector<std::string>& pointerClipForms() const override { return boards::pointerClipForms(); }
     void unload(const std::string& form) override { forms_.unload(form); }
     void showModal(const std::string& form) override { forms_.showModal(form); }
     QWidget* find(const std::string& form) override { return forms_.find(form); }
 
 private:
     Forms& forms_;
+    std::vector<startup::BoardCode> codes_;
 };
 
 } // namespace
@@ -45,6 +54,8 @@ void attachAll(Forms& forms)
     panels::attachVideo(forms);
 }
 
-void installBoardScreens(Forms& forms) { startup::setBoardScreens(std::make_shared<FormScreens>(forms)); }
+std::shared_ptr<startup::BoardScreens> makeBoardScreens(Forms& forms) { return std::make_shared<FormScreens>(forms); }
+
+void installBoardScreens(Forms& forms) { startup::setBoardScreens(makeBoardScreens(forms)); }
 
 } // namespace boards

@@ -2,12 +2,21 @@
 // forms, and the forms made start-up's board screens.
 #pragma once
 
+#include <memory>
+
+namespace startup {
+class BoardScreens;
+}
+
 namespace boards {
 
 class Forms;
 
 // Attaches every board's start-up, ticks, exits and change handlers.
 void attachAll(Forms& forms);
+
+// The forms as start-up's board screens, with the board table's codes.
+std::shared_ptr<startup::BoardScreens> makeBoardScreens(Forms& forms);
 
 // Lets start-up's selector and power commands show and unload the forms.
 void installBoardScreens(Forms& forms);

@@ -15,7 +15,7 @@ void counterGridFormLoad(Forms& forms, BoardForm& form);
 
 // Form_Load of FAntrianRes1024_768 and FDisplay2: placement, single copy,
 // logo, running-text slots, today's last served Teller and CS numbers, the
-// identity (not on FDisplay2), and the times of the jingle (with its repeat
+// identity (when the board's row has that step), and the times of the jingle (with its repeat
 // count), the anthem and the greetings in the labels the schedule reads.
 void nameLineFormLoad(Forms& forms, BoardForm& form);
 

@@ -2,6 +2,8 @@
 // placement on the hall monitor and the one failure rule for all its steps.
 #pragma once
 
+#include <QTime>
+
 #include <functional>
 
 namespace boards {
@@ -20,5 +22,27 @@ void placeOnHallMonitor(BoardForm& form);
 // start-up at the failing step, without a message (one line goes to
 // standard error), and the board runs with what the earlier steps did.
 void runStartupSteps(BoardForm& form, const std::function<void()>& steps);
+
+// The identity step of a board start (branch boxes, running text and, with
+// `withJingle`, the jingle time on the board t_display names); never fails.
+void loadIdentity(BoardForm& form, bool withJingle);
+
+// Writes a jingle time into LblJingle of the board a display code names, as
+// its row writes it, when that board runs; what the identity step hands the
+// jingle time to.
+void showJingleOnRunningBoard(int code, const QTime& time);
+
+// How a start-up fills the hidden schedule labels from the first rows of
+// t_jingle, t_mars and t_greeting.
+struct ScheduleTimes {
+    // TimeJingle's Tag := t_jingle.jmlh (when set); else "0".
+    bool jingleRepeatsFromTable = false;
+    // The greeting times from t_greeting; else the fixed 22:00, 22:30, 23:00.
+    bool greetingsFromTable = false;
+    // A NULL or a value that is no time of day leaves the label's design
+    // text; else the value is written as read.
+    bool skipsMissingTimes = false;
+};
+void readScheduleTimes(BoardForm& form, const ScheduleTimes& rule);
 
 } // namespace boards

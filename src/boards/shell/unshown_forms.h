@@ -12,12 +12,13 @@ namespace boards {
 class BoardForm;
 class Forms;
 
-// One entry of the older selector's code table: the board t_display.bungax
-// names, the screen mode it asks for, and the window widths (in twips, as
-// FCekResolusi's Label1 records them) at which no mode switch is needed.
+// One entry of the older selector's code table (its own codes, read from the
+// board table): the board t_display.bungax names, the screen mode it asks
+// for, and the window widths (in twips, as FCekResolusi's Label1 records
+// them) at which no mode switch is needed.
 struct CekResolusiBoard {
     int code;
-    const char* form;
+    std::string form;
     int width;
     int height;
     int minTwips;
@@ -28,8 +29,6 @@ const std::vector<CekResolusiBoard>& cekResolusiBoards();
 const CekResolusiBoard* cekResolusiBoard(int code);
 // True when a window of `widthTwips` lies outside the board's range.
 bool needsModeSwitch(const CekResolusiBoard& board, double widthTwips);
-// The boards the older selector unloads around its show.
-const std::vector<std::string>& cekResolusiUnloads();
 
 // The older selector: repairs, clears t_resolusi.otomatis, moves `form`
 // (FCekResolusi) off the screen, shows the board t_display names, then starts
