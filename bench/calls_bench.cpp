@@ -5,10 +5,11 @@
 //   bin/calls_bench [--without-indexes] [rows...]   (default 10000 200000 1000000)
 // --without-indexes measures each size a second time after dropping the
 // queue indexes.
+#include "boards/variants.h"
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/schema.h"
 #include "support/mariadb_server.h"
 
@@ -31,6 +32,8 @@ public:
 // The board's controls as plain texts: only the database time is measured.
 class TextBoard final : public calls::CallBoard {
 public:
+    explicit TextBoard(std::string form) : form_(std::move(form)) {}
+    std::string formName() const override { return form_; }
     std::string text(const std::string& c) const override
     {
         auto it = texts.find(c);
@@ -45,7 +48,11 @@ public:
     void startRepair() override {}
     void setTimer1Enabled(bool) override {}
     void repaint() override {}
+    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::now(); }
     std::map<std::string, std::string> texts{{"angka_cok", "0"}};
+
+private:
+    std::string form_;
 };
 
 // One board of each kind; a form without a call poll is left out.
@@ -94,9 +101,9 @@ struct Result {
     double idle, call;
 };
 
-Result measure(const calls::CallDescriptor& d, CountingPlayer& player, int& next)
+Result measure(const std::string& form, const calls::CallDescriptor& d, CountingPlayer& player, int& next)
 {
-    TextBoard board;
+    TextBoard board(form);
     std::vector<double> idle, call;
     for (int i = 0; i < 15; ++i) {
         auto t0 = std::chrono::steady_clock::now();
@@ -160,10 +167,10 @@ int main(int argc, char** argv)
             }
             int next = 0;
             for (const char* form : kBoards) {
-                const calls::CallDescriptor* d = calls::callDescriptorFor(form);
-                if (!d)
+                const boards::Variant* v = boards::variantByForm(form);
+                if (!v || !v->call)
                     continue;
-                const Result r = measure(*d, *player, next);
+                const Result r = measure(form, *v->call, *player, next);
                 std::printf("%-30s %10ld %9s %9.2f ms %9.2f ms\n", form, rows, indexed ? "yes" : "no", r.idle,
                             r.call);
                 std::fflush(stdout);

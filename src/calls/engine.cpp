@@ -7,11 +7,11 @@
 #include "platform/db/db.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/ticklog.h"
 #include "platform/val.h"
-#include "startup/config.h"
-#include "platform/os/log.h"
+#include "settings/config.h"
 
 #include <cctype>
 #include <chrono>
@@ -219,7 +219,7 @@ std::string soundPath(const std::string& name)
     // A counter value names a file only inside Sound/.
     if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return {};
-    return platform::os::findFileIgnoringCase(startup::programFolder() + "/Sound", name);
+    return platform::os::findFileIgnoringCase(settings::programFolder() + "/Sound", name);
 }
 
 void Umumkan_Antrian(const std::string& number, CounterType type, const std::string& counter, bool withLetter,
@@ -310,7 +310,7 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
         // the clock, marquee and video a moment in between. Rest twice the
         // wait before polling again.
         if (const auto* db = dynamic_cast<const platform::db::DbError*>(&e); db && db->nativeCode() == kLockWaitTimeout)
-            log.restFor(std::chrono::seconds(2 * startup::config().lockWaitSeconds), board.steadyNow());
+            log.restFor(std::chrono::seconds(2 * settings::config().lockWaitSeconds), board.steadyNow());
     } catch (const std::exception& e) {
         log.failed(std::string("call tick failed: ") + e.what());
     }

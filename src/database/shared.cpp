@@ -2,16 +2,18 @@
 
 #include "platform/os/log.h"
 #include "platform/val.h"
-#include "startup/config.h"
+#include "settings/config.h"
 
 #include <climits>
 #include <stdexcept>
 
 namespace database {
 
+using settings::config;
+
 using platform::db::AppError;
 using platform::db::Connection;
-using startup::config;
+using settings::config;
 
 std::unique_ptr<Connection> Conn;
 Recordset Rs1, Rs2, Rs3, Rs4, Rs5;

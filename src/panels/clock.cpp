@@ -4,10 +4,10 @@
 #include "boards/forms.h"
 #include "boards/variants.h"
 #include "panels/ratepanels.h"
-#include "platform/val.h"
-#include "services/regional.h"
 #include "platform/os/clock.h"
 #include "platform/os/ticklog.h"
+#include "platform/val.h"
+#include "services/regional.h"
 
 #include <array>
 #include <exception>

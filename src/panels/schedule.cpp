@@ -8,7 +8,7 @@
 #include "platform/os/os.h"
 #include "services/mp3.h"
 #include "services/regional.h"
-#include "startup/config.h"
+#include "settings/config.h"
 
 #include <QScrollBar>
 
@@ -38,7 +38,7 @@ long long counter(const QString& text) { return calls::leadingNumber(text.toStdS
 // player reports it.
 std::string soundFile(const char* name)
 {
-    const std::string folder = startup::programFolder() + "/Sound";
+    const std::string folder = settings::programFolder() + "/Sound";
     const std::string found = platform::os::findFileIgnoringCase(folder, name);
     return found.empty() ? folder + "/" + name : found;
 }

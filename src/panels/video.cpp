@@ -10,7 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/val.h"
 #include "services/regional.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/videoupdate.h"
 
 #include <QListWidget>
@@ -195,7 +195,7 @@ bool isVideoName(const QString& name)
 
 void Load_Video(boards::BoardForm& form)
 {
-    const QString pathVideo = QString::fromStdString(startup::programFolder()) + "/Video";
+    const QString pathVideo = QString::fromStdString(settings::programFolder()) + "/Video";
     form.vars()["PathVideo"] = pathVideo;
     QListWidget& names = list(form, "List1");
     QListWidget& paths = list(form, "List2");

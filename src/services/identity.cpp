@@ -2,11 +2,11 @@
 
 #include "database/shared.h"
 #include "platform/com/control.h"
+#include "platform/os/log.h"
 #include "platform/val.h"
 #include "services/regional.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/schema.h"
-#include "platform/os/log.h"
 
 #include <QVariant>
 
@@ -24,7 +24,7 @@ const std::string kRunningGap(44, ' ');
 // word its own.
 std::string slogan()
 {
-    return startup::config().welcomeSlogan;
+    return settings::config().welcomeSlogan;
 }
 
 // The jingle time of the first row of the slot, handed over with the board

@@ -3,15 +3,15 @@
 #include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
+#include "platform/os/log.h"
 #include "platform/os/ticklog.h"
 #include "platform/print/printer.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/messagebox.h"
 #include "services/regional.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "startup/selector.h"
-#include "platform/os/log.h"
 
 #include <QPainter>
 
@@ -66,7 +66,7 @@ bool notZero(const platform::db::Value& v)
 
 QImage ticketLogo()
 {
-    const std::string path = startup::ticketLogo();
+    const std::string path = settings::ticketLogo();
     QImage logo(QString::fromStdString(path));
     if (logo.isNull() && missingLogoReported != path) {
         platform::os::logLine(std::string("ticket logo \"") + path + "\" cannot be read; tickets print without a logo");
@@ -122,7 +122,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     layout.setCaption("loketnya", texts.category);
     layout.setCaption("Nunggu", "Yang Sedang Menunggu : " + QString::number(waiting) + " Orang");
 
-    const platform::print::Target target{startup::config().printer, startup::config().pdfFolder};
+    const platform::print::Target target{settings::config().printer, settings::config().pdfFolder};
     const platform::print::Job job{
         "tiket-" + now.toString("yyyyMMdd-HHmmss").toStdString() + "-" + category.toStdString() + "-" +
             texts.number.toStdString(),
@@ -189,7 +189,7 @@ DrPrintAntrian::DrPrintAntrian()
           {"loketnya", {0, 2745, 3030, 285}, 9, false, {}},
           {"Nunggu", {0, 3075, 3030, 285}, 9, false, {}},
           {"Label8", {0, 3705, 3030, 390}, 9.75, true,
-           QString::fromStdString(startup::config().tagline)},
+           QString::fromStdString(settings::config().tagline)},
       }
 {
 }

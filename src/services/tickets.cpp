@@ -17,7 +17,6 @@ std::int16_t Nomor_CS = 0;
 
 namespace {
 
-
 // Runs `body` with t_antri and tprint locked for this session and inside one
 // transaction. Other sessions' reads and writes of the two tables wait until
 // the commit, so the number looked up is still the highest when it is used.

@@ -2,9 +2,9 @@
 
 #include "database/shared.h"
 #include "platform/os/clock.h"
-#include "platform/os/process.h"
-#include "startup/config.h"
 #include "platform/os/log.h"
+#include "platform/os/process.h"
+#include "settings/config.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,6 +22,9 @@
 namespace fs = std::filesystem;
 
 namespace startup {
+
+using settings::config;
+using settings::backupTempFile;
 
 using database::kUserDb;
 using database::kNamaDb;

@@ -1,8 +1,7 @@
 #include "startup/boardscreens.h"
 
-#include "platform/service.h"
 #include "platform/os/log.h"
-
+#include "platform/service.h"
 
 namespace startup {
 namespace {

@@ -1,17 +1,19 @@
 #include "startup/entry.h"
 
 #include "database/shared.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/ticklog.h"
 #include "platform/ui/messagebox.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/schema.h"
 #include "startup/selector.h"
-#include "platform/os/log.h"
 
 #include <cstdlib>
 
 namespace startup {
+
+using settings::config;
 
 using database::Conn;
 using database::Rs5;

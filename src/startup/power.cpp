@@ -1,16 +1,16 @@
 #include "startup/power.h"
 
 #include "database/shared.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
-#include "services/pointerclip.h"
+#include "settings/config.h"
 #include "startup/boardscreens.h"
-#include "startup/config.h"
 #include "startup/selector.h"
-#include "platform/os/log.h"
-
 
 namespace startup {
+
+using settings::config;
 
 using database::Rs4;
 using database::Exec_SQL;
@@ -18,10 +18,10 @@ using database::Open_Rs1;
 using database::Open_Rs4;
 namespace {
 
-void releasePointer()
+void releasePointer(const std::function<void(QWidget*)>& release)
 {
     for (const std::string& form : boardScreens().pointerClipForms())
-        services::Batasi_Mouse(2, boardScreens().find(form));
+        release(boardScreens().find(form));
 }
 
 // Clears only the command that was read, so a command written in between is
@@ -41,7 +41,7 @@ void startPowerCommand(const std::string& command)
 
 } // namespace
 
-void Cek_Shutdown()
+void Cek_Shutdown(const std::function<void(QWidget* form)>& release)
 {
     Open_Rs4("Select * From t_shutdown");
     if (Rs4.eof())
@@ -53,10 +53,10 @@ void Cek_Shutdown()
         for (const auto& board : Kode_Display())
             boardScreens().unload(board.form);
         // Still here: the running board is one the selector never shows.
-        releasePointer();
+        releasePointer(release);
         platform::os::terminator().endProgram(0);
     } else if (command == "2") {
-        releasePointer();
+        releasePointer(release);
         // Every value of tnt leads to the same shutdown; a missing row counts
         // as 0. Read before the clear: a missing t_tnt fails the tick (whose
         // handler makes the table) and leaves the command for the next one.
@@ -65,7 +65,7 @@ void Cek_Shutdown()
             return;
         startPowerCommand(config().shutdownCommand);
     } else if (command == "3") {
-        releasePointer();
+        releasePointer(release);
         if (!clearCommand(command))
             return;
         startPowerCommand(config().restartCommand);

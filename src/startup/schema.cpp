@@ -1,9 +1,9 @@
 #include "startup/schema.h"
 
 #include "database/shared.h"
-#include "startup/config.h"
-#include "startup/entry.h"
 #include "platform/os/log.h"
+#include "settings/config.h"
+#include "startup/entry.h"
 
 #include <QCryptographicHash>
 
@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace startup {
+
+using settings::config;
 
 using database::Conn;
 using database::Rs1;

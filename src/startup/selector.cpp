@@ -3,19 +3,21 @@
 #include "database/shared.h"
 #include "platform/os/clock.h"
 #include "platform/os/display.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/val.h"
+#include "settings/config.h"
 #include "startup/backup.h"
 #include "startup/boardscreens.h"
-#include "startup/config.h"
 #include "startup/videoupdate.h"
-#include "platform/os/log.h"
 
 #include <climits>
 
 namespace startup {
+
+using settings::settingsProgram;
 
 using database::Rs1;
 using database::Rs3;
@@ -52,7 +54,6 @@ void startSettingsProgram()
     if (!platform::os::launcher().startDetached({program}))
         platform::os::logLine(std::string("the settings program ") + program + " could not be started");
 }
-
 
 const BoardCode* boardForCode(int code) { return findCode(Kode_Display(), code); }
 

@@ -2,14 +2,16 @@
 
 #include "database/shared.h"
 #include "platform/os/clock.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/selector.h"
-#include "platform/os/log.h"
-
 
 namespace startup {
+
+using settings::programFolder;
+using settings::downloadScript;
 
 using database::Rs2;
 using database::Rs4;
@@ -24,7 +26,7 @@ void say(const std::string& line) { platform::os::logLine(std::string("video upd
 
 std::string downloadScript(const std::string& typeUker)
 {
-    return startup::downloadScript(typeUker == "Mikro");
+    return settings::downloadScript(typeUker == "Mikro");
 }
 
 // The first t_os row says 64 (on Rs4).

@@ -3,12 +3,12 @@
 // would be spoken, and a clock that stands still on 2026-12-17.
 #pragma once
 
+#include "app/callengine.h"
 #include "boards/forms.h"
-#include "boards/shell/callengine.h"
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "startup/schema.h"
 #include "support/app.h"
@@ -38,12 +38,12 @@ struct CallFixture : ::testing::Test {
     static void SetUpTestSuite()
     {
         support::application();
-        boards::attachCallEngine(boards::forms(), steady().now());
+        app::attachCallEngine(boards::forms(), steady().now());
     }
     void SetUp() override
     {
         support::freshDatabase();
-        startup::config().programFolder = folder.string();
+        settings::config().programFolder = folder.string();
         fs::remove_all(folder);
         fs::create_directories(folder / "Sound");
         for (std::string name : {"lanjut", "Nomor Antrian", "Teller", "CustomerService", "a", "b", "c", "d", "A",
@@ -76,7 +76,7 @@ struct CallFixture : ::testing::Test {
     // then as it ends.
     void tickThroughTheRest(boards::BoardForm& f, const std::function<bool()>& served)
     {
-        const auto rest = std::chrono::seconds(2 * startup::config().lockWaitSeconds);
+        const auto rest = std::chrono::seconds(2 * settings::config().lockWaitSeconds);
         steady().advance(rest - std::chrono::milliseconds(1));
         tick(f);
         EXPECT_FALSE(served()) << "the poll did not rest twice the lock wait";

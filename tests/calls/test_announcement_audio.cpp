@@ -2,7 +2,7 @@
 // played to a fake sink in real time.
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "support/doubles.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ TEST(AnnouncementAudio, TheCallReturnsOnlyAfterEveryFileHasPlayed)
     // Teller 5 at counter 2: seven files, 0.25 s each; "0.wav" is spoken twice.
     for (const char* name : {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "5.wav", "Teller.wav", "2.wav"})
         writeWav(folder / "Sound" / name, 0.25, 440);
-    startup::config().programFolder = folder.string();
+    settings::config().programFolder = folder.string();
     support::Installed<platform::media::SoundPlayer> player{platform::media::setSoundPlayer,
                                                             platform::media::makeGstSoundPlayer("fakesink sync=true")};
 

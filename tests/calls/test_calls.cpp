@@ -269,10 +269,10 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
 // connection.
 TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWaitAndThePollRests)
 {
-    startup::config().lockWaitSeconds = 1;
+    settings::config().lockWaitSeconds = 1;
     // The start-up's way: the board's connection, then the start-up's schema steps.
     database::Conn = database::newConnection();
-    database::Conn->open(database::connectionString(database::kNamaDb, database::kUserDb, startup::config().password));
+    database::Conn->open(database::connectionString(database::kNamaDb, database::kUserDb, settings::config().password));
     startup::Buat_Index_Antrian();
     auto waits = [] {
         return database::Conn->query("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', @@SESSION.lock_wait_timeout)")

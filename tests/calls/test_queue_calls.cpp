@@ -45,7 +45,7 @@ struct QueueCallTest : CallFixture {
     }
     void rebuild(boards::BoardForm& f)
     {
-        boards::FormCallBoard board(f);
+        app::FormCallBoard board(f);
         calls::MunculAntrianNyaGrid(board, clock->now().date());
     }
 };

@@ -399,7 +399,7 @@ TEST_F(VideoCallTest, TheWaitingLineCountsTodaysWaitingCsAndTellerTickets)
     }
     // The counter-grid boards' order names the Teller count first.
     auto& grid = board("FDisplayAjaNew");
-    boards::FormCallBoard calls(grid);
+    app::FormCallBoard calls(grid);
     calls::WaitingList(calls, calls::WaitingOrder::TellerFirst, QDate(2026, 12, 17));
     EXPECT_EQ(label(grid, "LblWaiting"), "Antrian Menunggu (Teller : 12, CS : 3)");
     // A called ticket set back to waiting counts again.

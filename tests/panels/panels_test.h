@@ -3,14 +3,14 @@
 // copy of the program.
 #pragma once
 
+#include "app/rate_startup.h"
 #include "boards/forms.h"
 #include "boards/mediaplayer.h"
-#include "boards/shell/rate_startup.h"
 #include "panels/clock.h"
 #include "panels/video.h"
 #include "platform/os/clock.h"
 #include "platform/os/instance.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "support/app.h"
 #include "support/boards.h"
@@ -43,7 +43,7 @@ struct BoardTest : ::testing::Test {
     {
         support::application();
         auto& f = boards::forms();
-        boards::attachRateStartups(f);
+        app::attachRateStartups(f);
         panels::attachClock(f);
         panels::attachVideo(f);
     }
@@ -55,7 +55,7 @@ struct BoardTest : ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        startup::config().programFolder = folder.string();
+        settings::config().programFolder = folder.string();
         clock->set(QDateTime(kToday, QTime(9, 30, 0)));
     }
     void TearDown() override

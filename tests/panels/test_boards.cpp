@@ -3,8 +3,8 @@
 // the tick handlers are called by hand under a clock that stands still.
 #include "panels_test.h"
 
+#include "app/boxes_and_logo.h"
 #include "boards/boardform.h"
-#include "boards/shell/boxes_and_logo.h"
 #include "panels/ratepanels.h"
 #include "services/identity.h"
 #include "support/damage.h"
@@ -85,7 +85,7 @@ TEST_F(StartupTest, TestDesignShowsTheLastServedNumbersRatesIdentityAndSchedule)
     EXPECT_EQ(label(f, "tt1"), "ORQ KANTOR CABANG PEMBANTU Sukamaju");
     EXPECT_EQ(label(f, "tt3"), "022-123");
     EXPECT_EQ(marqueeText(f), "SELAMAT DATANG DI ORQ KANTOR CABANG PEMBANTU SUKAMAJU, " +
-                                  startup::config().welcomeSlogan +
+                                  settings::config().welcomeSlogan +
                                   "   " + std::string(44, ' ') + "Suku bunga baru");
     EXPECT_EQ(support::adminQuery("SELECT uker FROM antrian_orq.t_data").text(std::size_t{0}), "ORQ KCP Sukamaju");
 
@@ -200,7 +200,7 @@ TEST_F(StartupTest, TheLogoFileIsLoadedAndAnUnreadableOneEndsOnlyFResolusi1024)
     fs::create_directories(folder / "Image");
     writePng(folder / "Image" / "Copy of logo.png");
     auto& f = board("TestDesign");
-    EXPECT_EQ(boards::findLogoFile(folder.string(), "TestDesign"), (folder / "Image" / "Copy of logo.png").string());
+    EXPECT_EQ(app::findLogoFile(folder.string(), "TestDesign"), (folder / "Image" / "Copy of logo.png").string());
     QPixmap logo = f.at("Image3").grab();
     EXPECT_EQ(logo.toImage().pixelColor(logo.width() / 2, logo.height() / 2), QColor(Qt::red));
     boards::forms().unload("TestDesign");

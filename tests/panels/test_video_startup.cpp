@@ -3,10 +3,10 @@
 // list, the video playlist, and where a failure leaves each of them.
 #include "panels_test.h"
 
+#include "app/video_startup.h"
 #include "boards/boardform.h"
-#include "support/damage.h"
 #include "boards/mediaplayer.h"
-#include "boards/shell/video_startup.h"
+#include "support/damage.h"
 
 #include <fstream>
 
@@ -18,7 +18,7 @@ struct VideoStartupTest : BoardTest {
     static void SetUpTestSuite()
     {
         BoardTest::SetUpTestSuite();
-        boards::attachVideoStartups(boards::forms());
+        app::attachVideoStartups(boards::forms());
     }
     void SetUp() override
     {

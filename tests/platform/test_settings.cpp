@@ -1,5 +1,5 @@
 #include "platform/os/settings.h"
-#include "startup/config.h"
+#include "settings/config.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +89,8 @@ TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
     const std::string text = readmeSettingsBlock();
     ASSERT_NE(text.find("[backup]"), std::string::npos);
     auto f = SettingsFile::parse(text);
-    const auto c = startup::configFrom(f);
-    const auto d = startup::configFrom(SettingsFile());
+    const auto c = settings::configFrom(f);
+    const auto d = settings::configFrom(SettingsFile());
     EXPECT_EQ(c.driver, d.driver);
     EXPECT_EQ(c.socket, "");
     EXPECT_EQ(c.password, d.password);
@@ -115,7 +115,7 @@ TEST(Settings, TheReadmeListsEveryKeyOfTheSettingsTableAndNoOther)
 {
     const auto f = SettingsFile::parse(readmeSettingsBlock());
     std::vector<std::string> table;
-    for (const auto& k : startup::configKeys())
+    for (const auto& k : settings::configKeys())
         table.push_back(k.key);
     std::vector<std::string> readme = f.keys();
     std::sort(table.begin(), table.end());
@@ -126,9 +126,9 @@ TEST(Settings, TheReadmeListsEveryKeyOfTheSettingsTableAndNoOther)
     EXPECT_EQ(onlyInTable, std::vector<std::string>{}) << "keys the README does not list";
     EXPECT_EQ(onlyInReadme, std::vector<std::string>{}) << "keys the board does not read";
 
-    const auto read = startup::configFrom(f);
-    const startup::Config builtIn;
-    for (const auto& k : startup::configKeys()) {
+    const auto read = settings::configFrom(f);
+    const settings::Config builtIn;
+    for (const auto& k : settings::configKeys()) {
         SCOPED_TRACE(k.key);
         std::visit([&](auto field) { EXPECT_EQ(read.*field, builtIn.*field); }, k.field);
     }
@@ -140,11 +140,11 @@ TEST(Settings, EveryKeySetsItsOwnField)
 {
     SettingsFile f;
     int n = 100;
-    for (const auto& k : startup::configKeys())
+    for (const auto& k : settings::configKeys())
         f.set(k.key, std::to_string(++n));
-    const auto c = startup::configFrom(f);
+    const auto c = settings::configFrom(f);
     n = 100;
-    for (const auto& k : startup::configKeys()) {
+    for (const auto& k : settings::configKeys()) {
         SCOPED_TRACE(k.key);
         const std::string expected = std::to_string(++n);
         std::visit(
@@ -162,12 +162,12 @@ TEST(Settings, AKeyWithoutAValueKeepsItsDefault)
 {
     auto f = SettingsFile::parse("[paths]\nsettings_program =\n[database]\npassword = \"\"\n");
     EXPECT_EQ(f.get("paths.settings_program", "/opt/board/setting"), "/opt/board/setting");
-    EXPECT_EQ(startup::configFrom(f).password, "velokrimasudanto");
+    EXPECT_EQ(settings::configFrom(f).password, "velokrimasudanto");
 }
 
 TEST(Settings, EveryKeyDefaultsToTheBuiltInValue)
 {
-    auto c = startup::configFrom(SettingsFile());
+    auto c = settings::configFrom(SettingsFile());
     EXPECT_EQ(c.driver, "MariaDB Unicode");
     EXPECT_EQ(c.server, "localhost");
     EXPECT_EQ(c.port, 3306);
@@ -187,11 +187,11 @@ TEST(Settings, TheEnvironmentNamesAnotherFile)
     auto path = std::filesystem::temp_directory_path() / "display-settings-test.ini";
     std::ofstream(path) << "[database]\npassword = from-file\n[paths]\nprogram_folder = /opt/board\n";
     setenv("DISPLAY_SETTINGS", path.c_str(), 1);
-    startup::loadConfig();
+    settings::loadConfig();
     unsetenv("DISPLAY_SETTINGS");
-    EXPECT_EQ(startup::config().password, "from-file");
-    EXPECT_EQ(startup::programFolder(), "/opt/board");
-    EXPECT_EQ(startup::config().server, "localhost");
+    EXPECT_EQ(settings::config().password, "from-file");
+    EXPECT_EQ(settings::programFolder(), "/opt/board");
+    EXPECT_EQ(settings::config().server, "localhost");
     std::filesystem::remove(path);
-    startup::config() = startup::Config();
+    settings::config() = settings::Config();
 }

@@ -1,9 +1,9 @@
 // The running-text slots, the running text, the jingle time and the branch
 // identity against the private server, on real board forms.
+#include "app/startup_steps.h"
 #include "boards/forms.h"
-#include "boards/shell/startup_steps.h"
 #include "services/identity.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "support/app.h"
 #include "support/boards.h"
@@ -23,7 +23,7 @@ int count(const std::string& table) { return std::stoi(one("SELECT COUNT(*) FROM
 
 std::string slogan()
 {
-    return startup::config().welcomeSlogan;
+    return settings::config().welcomeSlogan;
 }
 
 struct IdentityTest : ::testing::Test {
@@ -95,7 +95,7 @@ TEST_F(IdentityTest, TheMarqueeMessageAndTheStoreBack)
                        "tlp='021-555'");
     support::adminExec("UPDATE antrian_orq.t_text SET textNya='Info kurs', statusx=1 WHERE kd_text=2");
     auto& f = board("TestDesignNoKursNew");
-    boards::loadIdentity(f, true);
+    app::loadIdentity(f, true);
     EXPECT_EQ(f.text("tt1").toStdString(), "ORQ KANTOR CABANG PEMBANTU Bojong");
     EXPECT_EQ(f.text("tt2").toStdString(), "Jl. Raya 1");
     EXPECT_EQ(f.text("tt3").toStdString(), "021-555");
@@ -118,7 +118,7 @@ TEST_F(IdentityTest, TheShortFormAndQuotesInTheName)
     auto& f = board("TestDesignNoKursNew");
     for (const auto& c : cases) {
         support::adminExec("UPDATE antrian_orq.t_data SET uker='" + platform::db::escapeLiteral(c.stored) + "'");
-        boards::loadIdentity(f, true);
+        app::loadIdentity(f, true);
         EXPECT_EQ(one("SELECT uker FROM antrian_orq.t_data"), c.after) << c.stored;
         EXPECT_EQ(count("t_data"), 1);
     }
@@ -130,7 +130,7 @@ TEST_F(IdentityTest, AnEmptyTextTableShowsOnlyTheWelcomeLine)
     services::Cek_Text();
     support::adminExec("UPDATE antrian_orq.t_data SET uker='Unit Sukamaju'");
     auto& f = board("TestDesignNoKursNew");
-    boards::loadIdentity(f, true);
+    app::loadIdentity(f, true);
     EXPECT_EQ(marquee(f), "SELAMAT DATANG DI UNIT SUKAMAJU, " + slogan() + "   ");
 }
 
@@ -140,7 +140,7 @@ TEST_F(IdentityTest, AMissingTextTableLeavesTheMarqueeAndTheStoredName)
     auto& f = board("TestDesignNoKursNew");
     const std::string before = marquee(f);
     support::adminExec("DROP TABLE antrian_orq.t_text");
-    EXPECT_NO_THROW(boards::loadIdentity(f, true));
+    EXPECT_NO_THROW(app::loadIdentity(f, true));
     EXPECT_EQ(f.text("tt1").toStdString(), "ORQ KANTOR CABANG PEMBANTU X");
     EXPECT_EQ(marquee(f), before);
     EXPECT_EQ(one("SELECT uker FROM antrian_orq.t_data"), "ORQ KANTOR CABANG PEMBANTU X");
@@ -152,7 +152,7 @@ TEST_F(IdentityTest, AnEmptyJingleTableGetsItsDefaultRowAndNoLabel)
     setDisplay(2);
     auto& f = board("TestDesign");
     const QString design = f.text("LblJingle");
-    services::Load_Jingle(boards::showJingleOnRunningBoard);
+    services::Load_Jingle(app::showJingleOnRunningBoard);
     EXPECT_EQ(one("SELECT CONCAT(jinglex,'/',jmlh) FROM antrian_orq.t_jingle"), "07:00:00/0");
     EXPECT_EQ(f.text("LblJingle"), design);
 }
@@ -174,7 +174,7 @@ TEST_F(IdentityTest, TheJingleTimeGoesToTheRunningBoardOfTheDisplayCode)
         auto& f = board(c.form);
         if (f.hasControl("LblJingle"))
             f.setText("LblJingle", "--");
-        services::Load_Jingle(boards::showJingleOnRunningBoard);
+        services::Load_Jingle(app::showJingleOnRunningBoard);
         if (f.hasControl("LblJingle"))
             EXPECT_EQ(f.text("LblJingle").toStdString(), *c.label ? c.label : "--") << c.form;
         else
@@ -184,7 +184,7 @@ TEST_F(IdentityTest, TheJingleTimeGoesToTheRunningBoardOfTheDisplayCode)
     }
     // A board that is not running is not loaded to be written.
     setDisplay(2);
-    services::Load_Jingle(boards::showJingleOnRunningBoard);
+    services::Load_Jingle(app::showJingleOnRunningBoard);
     EXPECT_EQ(boards::forms().find("TestDesign"), nullptr);
 }
 
@@ -193,7 +193,7 @@ TEST_F(IdentityTest, AMissingJingleTableIsMadeWithBothDefaultRows)
     support::adminExec("DROP TABLE antrian_orq.t_jingle");
     setDisplay(12);
     auto& f = board("FQuickService");
-    services::Load_Jingle(boards::showJingleOnRunningBoard);
+    services::Load_Jingle(app::showJingleOnRunningBoard);
     EXPECT_EQ(one("SELECT GROUP_CONCAT(jinglex ORDER BY jinglex) FROM antrian_orq.t_jingle"), "07:00:00,23:00:00");
     // The first row of the fresh table is the one the creation put in.
     EXPECT_EQ(f.text("LblJingle").toStdString(), "23:00:00");
@@ -203,7 +203,7 @@ TEST_F(IdentityTest, FDisplayAjaNewRunsTheIdentityWithoutTheJingle)
 {
     support::adminExec("DELETE FROM antrian_orq.t_jingle");
     auto& f = board("FDisplayAjaNew");
-    boards::loadIdentity(f, false);
+    app::loadIdentity(f, false);
     EXPECT_EQ(count("t_jingle"), 0);
     EXPECT_NE(marquee(f).find("SELAMAT DATANG DI "), std::string::npos);
 }
@@ -212,13 +212,13 @@ TEST_F(IdentityTest, UnsetIdentityValuesStayUnset)
 {
     support::adminExec("UPDATE antrian_orq.t_data SET uker=NULL, almt='Jl. Raya 1', tlp=NULL");
     auto& f = board("TestDesignNoKursNew");
-    boards::loadIdentity(f, true);
+    app::loadIdentity(f, true);
     EXPECT_EQ(f.text("tt1").toStdString(), "");
     EXPECT_EQ(f.text("tt3").toStdString(), "");
     EXPECT_EQ(one("SELECT CONCAT_WS('|', uker IS NULL, almt, tlp IS NULL) FROM antrian_orq.t_data"), "1|Jl. Raya 1|1");
 
     support::adminExec("UPDATE antrian_orq.t_data SET uker='ORQ KANTOR CABANG PEMBANTU Dago', almt=NULL, tlp=''");
-    boards::loadIdentity(f, true);
+    app::loadIdentity(f, true);
     EXPECT_EQ(one("SELECT CONCAT_WS('|', uker, almt IS NULL, tlp = '') FROM antrian_orq.t_data"), "ORQ KCP Dago|1|1");
 }
 
@@ -243,7 +243,7 @@ TEST_F(IdentityTest, ADamagedMarqueeValueInTheLayoutKeepsTheMarqueeAndTheStoreBa
     support::adminExec("UPDATE antrian_orq.t_data SET uker='ORQ KANTOR CABANG PEMBANTU Lembang'");
     testing::internal::CaptureStderr();
     auto& f = board("TestDesignNoKursNew");
-    boards::loadIdentity(f, true);
+    app::loadIdentity(f, true);
     const std::string err = testing::internal::GetCapturedStderr();
     boards::forms().setLayoutFolder(original);
     QDir(dir).removeRecursively();

@@ -2,7 +2,7 @@
 #include "platform/os/clock.h"
 #include "platform/print/printer.h"
 #include "services/printing.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/boardscreens.h"
 #include "startup/entry.h"
 #include "support/app.h"
@@ -57,7 +57,7 @@ struct PrintTest : ::testing::Test {
         support::freshDatabase();
         services::resetPrintingState();
         ASSERT_TRUE(pdfs.isValid());
-        startup::config().pdfFolder = pdfs.path().toStdString();
+        settings::config().pdfFolder = pdfs.path().toStdString();
         // A small black-and-white logo for the ticket's corner.
         QImage logo(117, 110, QImage::Format_Mono);
         logo.fill(1);
@@ -69,7 +69,7 @@ struct PrintTest : ::testing::Test {
         const QString logoPath = pdfs.path() + "/../ticket-logo-" + QString::number(getpid()) + ".png";
         logo.save(logoPath);
         logoFile = logoPath;
-        startup::config().ticketLogo = logoPath.toStdString();
+        settings::config().ticketLogo = logoPath.toStdString();
     }
     void TearDown() override
     {
@@ -200,7 +200,7 @@ TEST_F(PrintTest, EachRequestPrintsItsTicket)
 TEST_F(PrintTest, WithoutItsLogoATicketPrintsAndSaysSoOnce)
 {
     const std::string missing = pdfs.path().toStdString() + "/no-logo.png";
-    startup::config().ticketLogo = missing;
+    settings::config().ticketLogo = missing;
     testing::internal::CaptureStderr();
     queueRequests("(1,'Teller',1),(2,'Teller',2)");
     tick();
@@ -346,8 +346,8 @@ TEST_F(PrintTest, NoFieldKeepsThePreviousTicket)
 
 TEST_F(PrintTest, AFailingPrinterKeepsTheRequestAndSaysSo)
 {
-    startup::config().pdfFolder = "";
-    startup::config().printer = "no-such-printer";
+    settings::config().pdfFolder = "";
+    settings::config().printer = "no-such-printer";
     queueRequests("(12,'Teller',12)");
     tick();
     tick();
@@ -359,13 +359,13 @@ TEST_F(PrintTest, AFailingPrinterKeepsTheRequestAndSaysSo)
                         "Error Description : Printer error: no printer named no-such-printer is installed\r\n"
                         "\r\n"
                         "Terjadi Kesalahan Pada Jaringan\r\n" +
-                            startup::config().contactLine +
+                            settings::config().contactLine +
                             "\r\n"
                             "Dan Infokan Error Number Beserta Error Description Diatas");
     EXPECT_EQ(printQueue(), "12,Teller,12");
 
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        startup::config().printer = "";
+        settings::config().printer = "";
         tick();
         ASSERT_EQ(doubles.boxes->shown.size(), 3u);
         EXPECT_NE(doubles.boxes->shown[2].text.find("Error Description : Printer error: no default printer is installed"),
@@ -374,7 +374,7 @@ TEST_F(PrintTest, AFailingPrinterKeepsTheRequestAndSaysSo)
     }
 
     // Once the printer works again the request prints and goes.
-    startup::config().pdfFolder = pdfs.path().toStdString();
+    settings::config().pdfFolder = pdfs.path().toStdString();
     tick();
     EXPECT_EQ(newPdfs().size(), 1u);
     EXPECT_EQ(printQueue(), "");
@@ -462,8 +462,8 @@ TEST_F(PrintTest, MessagesAreNotStacked)
         if (inner++ < 3)
             tick();
     };
-    startup::config().pdfFolder = "";
-    startup::config().printer = "no-such-printer";
+    settings::config().pdfFolder = "";
+    settings::config().printer = "no-such-printer";
     queueRequests("(12,'Teller',12)");
     testing::internal::CaptureStderr();
     tick();

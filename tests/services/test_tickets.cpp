@@ -2,7 +2,7 @@
 #include "platform/db/db.h"
 #include "platform/os/clock.h"
 #include "services/tickets.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
@@ -142,7 +142,7 @@ TEST_F(TicketTest, AFailedPrintRequestTakesTheQueueRowBackWithIt)
 // the board's short lock wait instead of freezing the board.
 TEST_F(TicketTest, ALockedQueueTableFailsAfterAShortWait)
 {
-    startup::config().lockWaitSeconds = 1;
+    settings::config().lockWaitSeconds = 1;
     auto other = support::adminConnection("antrian_orq");
     other->execute("LOCK TABLES t_antri WRITE");
     try {
@@ -169,7 +169,7 @@ TEST_F(TicketTest, TwoIssuersNeverShareANumber)
 {
     constexpr int kEach = 60;
     const std::string connection =
-        database::connectionString(database::kNamaDb, database::kUserDb, startup::config().password);
+        database::connectionString(database::kNamaDb, database::kUserDb, settings::config().password);
     int go[2];
     ASSERT_EQ(pipe(go), 0);
     const pid_t child = fork();

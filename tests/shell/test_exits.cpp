@@ -1,8 +1,8 @@
 #include "shell_test.h"
 
-#include "boards/shell/exits.h"
+#include "app/exits.h"
 #include "services/passchar.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "support/doubles.h"
 #include "support/platform_doubles.h"
 
@@ -156,8 +156,8 @@ struct ExitTest : ::testing::Test {
     {
         support::application();
         shelltest::resetForms();
-        startup::config() = startup::Config();
-        boards::attachExits(boards::forms());
+        settings::config() = settings::Config();
+        app::attachExits(boards::forms());
     }
     void TearDown() override { shelltest::resetForms(); }
 
@@ -219,7 +219,7 @@ TEST_F(ExitTest, EveryExitOfEveryBoard)
             SCOPED_TRACE(event);
             // Back to the real handlers; forms unloaded by the last event are
             // opened again.
-            boards::attachExits(boards::forms());
+            app::attachExits(boards::forms());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             openAll(row.form);
             boxes->asked.clear();
@@ -248,7 +248,7 @@ TEST_F(ExitTest, ThePasswordMustMatchExactly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.value_or("(cancel)"));
         shelltest::resetForms();
-        boards::attachExits(boards::forms());
+        app::attachExits(boards::forms());
         auto& board = shelltest::load("TestDesign");
         boxes->asked.clear();
         boxes->answers = {c.answer};
@@ -277,8 +277,8 @@ TEST_F(ExitTest, ThePasswordMustMatchExactly)
     }
     // The setting names another password.
     shelltest::resetForms();
-    boards::attachExits(boards::forms());
-    startup::config().exitPassword = "Kunci Cabang 7";
+    app::attachExits(boards::forms());
+    settings::config().exitPassword = "Kunci Cabang 7";
     auto& board = shelltest::load("FResolusi1024");
     boxes->answers = {std::string("garpundi486"), std::string("Kunci Cabang 7")};
     EXPECT_NO_THROW(board.raise("LblBatasan_Click"));

@@ -3,9 +3,9 @@
 // server, under a clock that stands still.
 #include "panels/panels_test.h"
 
+#include "app/boxes_and_logo.h"
+#include "app/queue_startup.h"
 #include "boards/boardform.h"
-#include "boards/shell/boxes_and_logo.h"
-#include "boards/shell/queue_startup.h"
 #include "support/damage.h"
 
 #include <QImage>
@@ -49,7 +49,7 @@ struct QueueStartupTest : BoardTest {
     static void SetUpTestSuite()
     {
         BoardTest::SetUpTestSuite();
-        boards::attachQueueStartups(boards::forms());
+        app::attachQueueStartups(boards::forms());
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(QueueStartupTest, CounterGridBoardsReadNoLogoFile)
     for (const char* name : kCounterGrid) {
         auto& f = board(name);
         EXPECT_EQ(f.pos(), QPoint(15615 / 15, 0)) << name;
-        EXPECT_EQ(boards::findLogoFile(folder.string(), name), "");
+        EXPECT_EQ(app::findLogoFile(folder.string(), name), "");
         boards::forms().unload(name);
     }
 }

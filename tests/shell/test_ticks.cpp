@@ -1,14 +1,14 @@
 #include "shell_test.h"
 
-#include "boards/shell/callengine.h"
-#include "boards/shell/keypad.h"
-#include "boards/shell/program.h"
-#include "boards/shell/repair.h"
+#include "app/callengine.h"
+#include "app/keypad.h"
+#include "app/program.h"
+#include "app/repair.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "services/printing.h"
+#include "settings/config.h"
 #include "startup/boardscreens.h"
-#include "startup/config.h"
 #include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
@@ -40,8 +40,8 @@ struct ShellTest : ::testing::Test {
         support::freshDatabase();
         services::resetPrintingState();
         shelltest::resetForms();
-        boards::attachKeypad(boards::forms());
-        boards::attachRepairScreen(boards::forms());
+        app::attachKeypad(boards::forms());
+        app::attachRepairScreen(boards::forms());
     }
     void TearDown() override
     {
@@ -58,7 +58,7 @@ struct ShellTest : ::testing::Test {
         std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)));
     support::Installed<platform::os::Clock> installedClock{platform::os::setClock, clock};
     support::Installed<startup::BoardScreens> installedScreens{startup::setBoardScreens,
-                                                               boards::makeBoardScreens(boards::forms())};
+                                                               app::makeBoardScreens(boards::forms())};
 };
 
 // ----------------------------------------------------------------- keypad
@@ -152,7 +152,7 @@ TEST_F(ShellTest, ShutdownCommandsComeFromTheSettings)
         const char* tntSetting;
         Argv started;
     } cases[] = {
-        {"TestDesignCS", "1", "", "", {startup::programFolder() + "/matikan.sh"}},
+        {"TestDesignCS", "1", "", "", {settings::programFolder() + "/matikan.sh"}},
         {"TestDesignCS", "1", "", "/opt/branch/matikan.sh --now", {"/opt/branch/matikan.sh", "--now"}},
         {"TestDesignCS", "0", "", "/opt/branch/matikan.sh", {"systemctl", "poweroff"}},
         {"TestDesignCS", "2", "shutdown -h now", "", {"shutdown", "-h", "now"}},
@@ -165,9 +165,9 @@ TEST_F(ShellTest, ShutdownCommandsComeFromTheSettings)
         support::adminExec(std::string("UPDATE antrian_orq.t_tnt SET tnt=") + c.tnt);
         support::useServerSettings();
         if (*c.shutdownSetting)
-            startup::config().shutdownCommand = c.shutdownSetting;
+            settings::config().shutdownCommand = c.shutdownSetting;
         if (*c.tntSetting)
-            startup::config().tntShutdownCommand = c.tntSetting;
+            settings::config().tntShutdownCommand = c.tntSetting;
         auto& board = shelltest::load(c.form);
         doubles.launcher->started.clear();
         board.raise(board.variant()->keypadTimer + "_Timer");
@@ -217,7 +217,7 @@ TEST_F(ShellTest, ThePlusKeyTicketIsPrinted)
 {
     QTemporaryDir pdfs;
     ASSERT_TRUE(pdfs.isValid());
-    startup::config().pdfFolder = pdfs.path().toStdString();
+    settings::config().pdfFolder = pdfs.path().toStdString();
     support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES ('2024-03-05',6,'Teller','2')");
     auto& board = shelltest::load("FQuickService");
     board.setText("tt1", "Kantor Cabang Menteng");
@@ -279,7 +279,7 @@ TEST_F(ShellTest, TheRepairCycleInVirtualTime)
         for (int round = 1; round <= 2; ++round) {
             SCOPED_TRACE(round);
             support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='0'");
-            boards::enterRepairMode(board);
+            app::enterRepairMode(board);
             EXPECT_TRUE(board.isControlVisible("PicError"));
             EXPECT_FALSE(board.timerEnabled("Timer1"));
             EXPECT_TRUE(board.timerEnabled(repairTimer));
@@ -313,7 +313,7 @@ TEST_F(ShellTest, AFailingRepairStillEndsTheCycle)
 {
     auto& board = shelltest::load("TestDesign");
     support::adminExec("DROP TABLE antrian_orq.cek_error");
-    boards::enterRepairMode(board);
+    app::enterRepairMode(board);
     for (int i = 1; i <= 50; ++i)
         board.raise("Timer5_Timer");
     testing::internal::CaptureStderr();
@@ -366,8 +366,8 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
     QDir(program.path()).mkdir("Sound");
     for (const char* name : {"lanjut", "Nomor Antrian", "Teller", "0", "7", "2"})
         std::ofstream(program.path().toStdString() + "/Sound/" + name + ".wav");
-    startup::config().programFolder = program.path().toStdString();
-    boards::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
+    settings::config().programFolder = program.path().toStdString();
+    app::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
     auto player = std::make_shared<support::RecordingPlayer>();
     support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
 
@@ -404,7 +404,7 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
         EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
         shelltest::resetForms();
-        boards::attachKeypad(boards::forms());
-        boards::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
+        app::attachKeypad(boards::forms());
+        app::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
     }
 }

@@ -3,13 +3,13 @@
 // selector.
 #include "shell_test.h"
 
-#include "boards/shell/unshown_forms.h"
+#include "app/unshown_forms.h"
 #include "boards/variants.h"
 #include "platform/os/clock.h"
 #include "platform/ui/messagebox.h"
 #include "platform/val.h"
+#include "settings/config.h"
 #include "startup/backup.h"
-#include "startup/config.h"
 #include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
@@ -40,7 +40,7 @@ struct UnshownFormsTest : ::testing::Test {
         support::application();
         support::freshDatabase();
         shelltest::resetForms();
-        boards::attachUnshownForms(boards::forms());
+        app::attachUnshownForms(boards::forms());
         modes->available = {{1024, 768, 32, 1}, {1366, 768, 32, 2}, {1920, 1080, 32, 3}};
         fs::remove_all(backupFolder());
     }
@@ -49,7 +49,7 @@ struct UnshownFormsTest : ::testing::Test {
         shelltest::resetForms();
         startup::resetRunState();
     }
-    static fs::path backupFolder() { return startup::config().backupFolder; }
+    static fs::path backupFolder() { return settings::config().backupFolder; }
     bool backupTaken() { return fs::exists(startup::backupFileFor(clock->now().date())); }
     static std::string one(const std::string& sql) { return support::adminQuery(sql).text(std::size_t{0}); }
     static long repairsSoFar()
@@ -68,7 +68,7 @@ struct UnshownFormsTest : ::testing::Test {
     void recordShows()
     {
         std::vector<std::string> boards = boards::olderSelectorUnloads();
-        for (const auto& b : boards::cekResolusiBoards())
+        for (const auto& b : app::cekResolusiBoards())
             boards.emplace_back(b.form);
         for (const auto& name : boards)
             boards::forms().attach(name, "Form_Load", [this](boards::BoardForm& f) {
@@ -217,7 +217,7 @@ TEST_F(UnshownFormsTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bungax ? c.bungax : "no row");
         shelltest::resetForms();
-        boards::attachUnshownForms(boards::forms());
+        app::attachUnshownForms(boards::forms());
         events.clear();
         doubles.launcher->started.clear();
         fs::remove_all(backupFolder());
@@ -282,21 +282,21 @@ TEST_F(UnshownFormsTest, OlderSelectorSwitchesModeOnlyOutsideTheLayoutsWidthRang
         {7, "TestDesignNoKurs1024", 1024, 768, {1030}, {1031, 0}},
         {10, "TestDesignNoKursNew_1920_1080", 1920, 1080, {28800, 40000}, {28799, 20490}},
     };
-    ASSERT_EQ(boards::cekResolusiBoards().size(), std::size(cases));
+    ASSERT_EQ(app::cekResolusiBoards().size(), std::size(cases));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const boards::CekResolusiBoard* b = boards::cekResolusiBoard(c.code);
+        const app::CekResolusiBoard* b = app::cekResolusiBoard(c.code);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->form, c.form);
         EXPECT_EQ(b->width, c.width);
         EXPECT_EQ(b->height, c.height);
         for (double w : c.inside)
-            EXPECT_FALSE(boards::needsModeSwitch(*b, w)) << w;
+            EXPECT_FALSE(app::needsModeSwitch(*b, w)) << w;
         for (double w : c.outside)
-            EXPECT_TRUE(boards::needsModeSwitch(*b, w)) << w;
+            EXPECT_TRUE(app::needsModeSwitch(*b, w)) << w;
     }
     for (int code : {0, 8, 9, 11, 12, 13})
-        EXPECT_EQ(boards::cekResolusiBoard(code), nullptr) << code;
+        EXPECT_EQ(app::cekResolusiBoard(code), nullptr) << code;
 }
 
 TEST_F(UnshownFormsTest, AResizeDuringTheShowDoesNotStartASecondSelector)

@@ -1,7 +1,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/settings.h"
+#include "settings/config.h"
 #include "startup/backup.h"
-#include "startup/config.h"
 #include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
@@ -33,7 +33,7 @@ struct BackupTest : ::testing::Test {
         fs::remove_all(folder());
     }
     void TearDown() override { startup::resetRunState(); }
-    static fs::path folder() { return startup::config().backupFolder; }
+    static fs::path folder() { return settings::config().backupFolder; }
     fs::path today() { return startup::backupFileFor(clock->now().date()); }
 
     support::Doubles doubles;
@@ -73,20 +73,20 @@ TEST_F(BackupTest, AFailedDumpLeavesNoFileAndNoTemporaryFile)
 {
     fs::create_directories(folder());
     std::ofstream(folder() / "dbmelati.sql") << "left over from an earlier run";
-    startup::config().password = "not-the-password";
+    settings::config().password = "not-the-password";
     startup::BackUp_Database();
     EXPECT_FALSE(fs::exists(today()));
     EXPECT_FALSE(fs::exists(folder() / "dbmelati.sql"));
 
     // A later start the same day can still take a good one.
-    startup::config().password = support::adminQuery("SELECT 'velokrimasudanto'").text(std::size_t{0});
+    settings::config().password = support::adminQuery("SELECT 'velokrimasudanto'").text(std::size_t{0});
     startup::BackUp_Database();
     EXPECT_TRUE(fs::exists(today()));
 }
 
 TEST_F(BackupTest, AMissingDumpToolChangesNothing)
 {
-    startup::config().dumpTool = "/nonexistent/mariadb-dump";
+    settings::config().dumpTool = "/nonexistent/mariadb-dump";
     startup::BackUp_Database();
     EXPECT_FALSE(fs::exists(today()));
     EXPECT_TRUE(doubles.boxes->shown.empty());
@@ -99,8 +99,8 @@ TEST_F(BackupTest, ThePasswordNeverStandsInTheDumpToolsArguments)
     fs::path args = fs::path(folder()).parent_path() / "dump-args.txt";
     std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << args.string() << "'\nexec mariadb-dump \"$@\"\n";
     fs::permissions(tool, fs::perms::owner_all);
-    startup::config().password = "velokrimasudanto";
-    startup::config().dumpTool = tool.string();
+    settings::config().password = "velokrimasudanto";
+    settings::config().dumpTool = tool.string();
     startup::BackUp_Database();
     ASSERT_TRUE(fs::exists(today()));
     const auto seen = readFile(args);
@@ -143,8 +143,8 @@ TEST_F(BackupTest, TheDumpToolIsACommandAndItsOptionsFileHasNoName)
     fs::permissions(tool, fs::perms::owner_all);
     const auto settings = platform::os::SettingsFile::parse(
         "[backup]\ndump_tool = \"" + tool.string() + "\" --single-transaction   ; run as an argument list\n");
-    startup::config().dumpTool = settings.get("backup.dump_tool", "");
-    startup::config().password = "velokrimasudanto";
+    settings::config().dumpTool = settings.get("backup.dump_tool", "");
+    settings::config().password = "velokrimasudanto";
     startup::BackUp_Database();
     ASSERT_TRUE(fs::exists(today()));
     const auto args = readFile(dir / "args");

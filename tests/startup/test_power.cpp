@@ -1,5 +1,6 @@
+#include "services/pointerclip.h"
+#include "settings/config.h"
 #include "startup/boardscreens.h"
-#include "startup/config.h"
 #include "startup/entry.h"
 #include "startup/power.h"
 #include "support/doubles.h"
@@ -30,7 +31,12 @@ struct PowerTest : ::testing::Test {
             support::adminExec("INSERT INTO antrian_orq.t_shutdown VALUES " + values);
     }
     // Runs the watcher; true when it ended the program.
-    bool check() { return support::endsProgram(startup::Cek_Shutdown); }
+    bool check()
+    {
+        return support::endsProgram([] { startup::Cek_Shutdown(releasePointer); });
+    }
+    // What the keypad tick hands the watcher.
+    static void releasePointer(QWidget* board) { services::Batasi_Mouse(2, board); }
 
     support::Doubles doubles;
     std::shared_ptr<support::RecordingScreens> screens = std::make_shared<support::RecordingScreens>();
@@ -102,7 +108,7 @@ TEST_F(PowerTest, ACommandWrittenBetweenReadAndClearIsNeitherLostNorWiped)
 TEST_F(PowerTest, AnEmptyTntTableDoesNotLoseTheShutdown)
 {
     support::adminExec("DELETE FROM antrian_orq.t_tnt");
-    startup::config().shutdownCommand = "/sbin/shutdown -h \"now please\"";
+    settings::config().shutdownCommand = "/sbin/shutdown -h \"now please\"";
     setRows("(2,0)");
     EXPECT_FALSE(check());
     EXPECT_EQ(doubles.launcher->started,
@@ -112,5 +118,5 @@ TEST_F(PowerTest, AnEmptyTntTableDoesNotLoseTheShutdown)
 TEST_F(PowerTest, AMissingTableGoesToTheCaller)
 {
     support::adminExec("DROP TABLE antrian_orq.t_shutdown");
-    EXPECT_THROW(startup::Cek_Shutdown(), platform::db::DbError);
+    EXPECT_THROW(startup::Cek_Shutdown(releasePointer), platform::db::DbError);
 }

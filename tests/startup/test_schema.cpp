@@ -1,5 +1,5 @@
 #include "database/shared.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "startup/schema.h"
 #include "support/doubles.h"
@@ -58,7 +58,7 @@ std::string md5(const std::string& s)
 
 TEST_F(SchemaTest, ANewDatabaseGetsAll25TablesWithExactlyTheirSeedRows)
 {
-    startup::config().counterPassword = "kiosk-77";
+    settings::config().counterPassword = "kiosk-77";
     startup::Buat_Tabel();
     const std::string d = md5("kiosk-77");
     struct Expect {

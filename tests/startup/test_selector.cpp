@@ -1,7 +1,7 @@
 #include "platform/os/clock.h"
+#include "settings/config.h"
 #include "startup/backup.h"
 #include "startup/boardscreens.h"
-#include "startup/config.h"
 #include "startup/entry.h"
 #include "startup/selector.h"
 #include "support/doubles.h"
@@ -21,14 +21,14 @@ struct SelectorTest : ::testing::Test {
     void SetUp() override
     {
         support::freshDatabase();
-        startup::config().programFolder = programFolder.string();
+        settings::config().programFolder = programFolder.string();
         fs::remove_all(backupFolder());
         fs::remove_all(programFolder);
         fs::create_directories(programFolder / "Video");
         modes->available = {{1024, 768, 32, 1}, {1366, 768, 16, 2}, {1366, 768, 32, 3}, {1920, 1080, 32, 4}};
     }
     void TearDown() override { startup::resetRunState(); }
-    static fs::path backupFolder() { return startup::config().backupFolder; }
+    static fs::path backupFolder() { return settings::config().backupFolder; }
     void at(const char* when) { clock->set(QDateTime::fromString(when, "yyyy-MM-dd HH:mm:ss")); }
     std::string one(const std::string& sql) { return support::adminQuery(sql).text(std::size_t{0}); }
     bool backupTaken() { return fs::exists(startup::backupFileFor(clock->now().date())); }

@@ -1,6 +1,6 @@
 #include "database/shared.h"
+#include "settings/config.h"
 #include "startup/boardscreens.h"
-#include "startup/config.h"
 #include "startup/entry.h"
 #include "startup/schema.h"
 #include "support/doubles.h"
@@ -133,7 +133,7 @@ TEST_F(StartupTest, AnUnknownFailureShowsTheFallbackMessageAndEnds)
     support::adminExec("CREATE TABLE antrian_orq.gone (x Integer)");
     support::adminExec("CREATE VIEW antrian_orq.t_display AS SELECT x FROM antrian_orq.gone");
     support::adminExec("DROP TABLE antrian_orq.gone");
-    startup::config().contactLine = "Hubungi Bagian TI di 021-5550101";
+    settings::config().contactLine = "Hubungi Bagian TI di 021-5550101";
     try {
         startAgain();
         FAIL() << "the program should have ended";

@@ -1,5 +1,5 @@
 #include "platform/os/clock.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "startup/selector.h"
 #include "startup/videoupdate.h"
@@ -19,7 +19,7 @@ struct VideoUpdateTest : ::testing::Test {
     void SetUp() override
     {
         support::freshDatabase();
-        startup::config().programFolder = folder.string();
+        settings::config().programFolder = folder.string();
         fs::remove_all(folder);
         fs::create_directories(folder / "Video");
     }
@@ -95,7 +95,7 @@ TEST_F(VideoUpdateTest, MissingRowsMeanNoDownloadAndNoFailure)
     for (const char* table : {"t_autoupdate", "t_data", "t_awalx"}) {
         SCOPED_TRACE(table);
         support::freshDatabase();
-        startup::config().programFolder = folder.string();
+        settings::config().programFolder = folder.string();
         doubles.launcher->started.clear();
         support::adminExec(std::string("DELETE FROM antrian_orq.") + table);
         EXPECT_NO_THROW(startup::Update_Video());

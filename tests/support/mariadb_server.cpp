@@ -1,7 +1,7 @@
 #include "support/mariadb_server.h"
 
 #include "database/shared.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 #include "startup/schema.h"
 #include "support/doubles.h"
@@ -313,22 +313,22 @@ void freshDatabase()
     startup::resetRunState();
     adminExec("CREATE DATABASE antrian_orq");
     adminExec("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" +
-              platform::db::escapeLiteral(startup::config().password) + "'");
+              platform::db::escapeLiteral(settings::config().password) + "'");
     adminExec("GRANT ALL PRIVILEGES ON *.* TO 'lorvamedia'@'%'");
     database::Conn = database::newConnection();
-    database::Conn->open(database::connectionString("antrian_orq", "lorvamedia", startup::config().password));
+    database::Conn->open(database::connectionString("antrian_orq", "lorvamedia", settings::config().password));
     startup::Buat_Tabel();
     startup::Buat_Index_Antrian();
 }
 
 void useServerSettings()
 {
-    startup::Config cfg;
+    settings::Config cfg;
     cfg.socket = server().socket;
     cfg.port = server().port;
     // Backups of the tests stay inside the private server's folder.
     cfg.backupFolder = fs::path(server().dataDir).parent_path().string() + "/backup";
-    startup::config() = cfg;
+    settings::config() = cfg;
 }
 
 Doubles::Doubles()

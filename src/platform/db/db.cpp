@@ -1,4 +1,5 @@
 #include "platform/db/db.h"
+
 #include "platform/os/log.h"
 
 #include <sql.h>

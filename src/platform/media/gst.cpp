@@ -1,6 +1,6 @@
 #include "platform/media/gst.h"
-#include "platform/os/log.h"
 
+#include "platform/os/log.h"
 
 namespace platform::media {
 

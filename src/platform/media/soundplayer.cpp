@@ -1,8 +1,8 @@
 #include "platform/media/soundplayer.h"
 
 #include "platform/media/gst.h"
-#include "platform/service.h"
 #include "platform/os/log.h"
+#include "platform/service.h"
 
 #include <filesystem>
 

@@ -7,8 +7,10 @@
 #include <string>
 
 namespace boards {
-
 class BoardForm;
+} // namespace boards
+
+namespace app {
 
 // The picture loader's failure (error 481) for a file that is no picture.
 class InvalidPicture : public platform::db::AppError {
@@ -22,18 +24,18 @@ std::string findLogoFile(const std::string& programFolder, const std::string& fo
 
 // Loads the board's logo file into Image3; without a file Image3 keeps its
 // design picture. InvalidPicture when the file cannot be read as a picture.
-void loadLogo(BoardForm& form);
+void loadLogo(boards::BoardForm& form);
 
 // One call box from today's last served row of a category: LblAntri and the
 // number label := the highest announced number ("000", after `letter`), the
 // counter label := `counterText` + its counter. False (nothing written) when
 // the category has no announced row today.
-bool showLastServedBox(BoardForm& form, const std::string& loket, const std::string& counterLabel,
+bool showLastServedBox(boards::BoardForm& form, const std::string& loket, const std::string& counterLabel,
                        const std::string& counterText, const std::string& numberLabel,
                        const std::string& letter = {}, const std::string& counterCondition = {});
 
 // The Teller and the CS box from the highest announced numbers of today, and
 // LblAntri from the last of them written (the CS number when there is one).
-void showLastServed(BoardForm& form);
+void showLastServed(boards::BoardForm& form);
 
-} // namespace boards
+} // namespace app

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace startup {
+namespace settings {
 
 struct Config {
     // [database]
@@ -82,4 +82,4 @@ std::string tntShutdownCommand();
 // The ticket's logo: <program folder>/image/logo_tiket.png.
 std::string ticketLogo();
 
-} // namespace startup
+} // namespace settings

@@ -7,25 +7,27 @@
 #include <functional>
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // Another running copy of the program ends this one at once.
-void endIfAnotherCopy(Forms& forms);
+void endIfAnotherCopy(boards::Forms& forms);
 
 // Moves the board to the left edge its variant names (in twips), at the top.
-void placeOnHallMonitor(BoardForm& form);
+void placeOnHallMonitor(boards::BoardForm& form);
 
 // Runs the steps of a start-up under its failure rule: the damaged-table
 // error hands the board to the repair screen; any other failure ends the
 // start-up at the failing step, without a message (one line goes to
 // standard error), and the board runs with what the earlier steps did.
-void runStartupSteps(BoardForm& form, const std::function<void()>& steps);
+void runStartupSteps(boards::BoardForm& form, const std::function<void()>& steps);
 
 // The identity step of a board start (branch boxes, running text and, with
 // `withJingle`, the jingle time on the board t_display names); never fails.
-void loadIdentity(BoardForm& form, bool withJingle);
+void loadIdentity(boards::BoardForm& form, bool withJingle);
 
 // Writes a jingle time into LblJingle of the board a display code names, as
 // its row writes it, when that board runs; what the identity step hands the
@@ -43,6 +45,6 @@ struct ScheduleTimes {
     // text; else the value is written as read.
     bool skipsMissingTimes = false;
 };
-void readScheduleTimes(BoardForm& form, const ScheduleTimes& rule);
+void readScheduleTimes(boards::BoardForm& form, const ScheduleTimes& rule);
 
-} // namespace boards
+} // namespace app

@@ -7,18 +7,20 @@
 #include "boards/variants.h"
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // The password exit: asks with the masked box; the exact exit password
 // releases the pointer, unloads `list` and ends the program. An empty or
 // other answer does nothing.
-void passwordExit(Forms& forms, BoardForm& form, const FormList& list);
+void passwordExit(boards::Forms& forms, boards::BoardForm& form, const boards::FormList& list);
 // Unloads the forms of `list` in order (forms that are not open are left
 // alone), then ends the program.
-[[noreturn]] void unloadListAndEnd(Forms& forms, const FormList& list);
+[[noreturn]] void unloadListAndEnd(boards::Forms& forms, const boards::FormList& list);
 
-void attachExits(Forms& forms);
+void attachExits(boards::Forms& forms);
 
-} // namespace boards
+} // namespace app

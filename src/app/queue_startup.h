@@ -4,21 +4,23 @@
 #pragma once
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // Form_Load of FDisplayAjaNew and FDisplayAjaNew_1920_1080: single copy,
 // running-text slots, placement, identity (without the jingle time), then
 // the latest-call panels and the counter grid.
-void counterGridFormLoad(Forms& forms, BoardForm& form);
+void counterGridFormLoad(boards::Forms& forms, boards::BoardForm& form);
 
 // Form_Load of FAntrianRes1024_768 and FDisplay2: placement, single copy,
 // logo, running-text slots, today's last served Teller and CS numbers, the
 // identity (when the board's row has that step), and the times of the jingle (with its repeat
 // count), the anthem and the greetings in the labels the schedule reads.
-void nameLineFormLoad(Forms& forms, BoardForm& form);
+void nameLineFormLoad(boards::Forms& forms, boards::BoardForm& form);
 
-void attachQueueStartups(Forms& forms);
+void attachQueueStartups(boards::Forms& forms);
 
-} // namespace boards
+} // namespace app

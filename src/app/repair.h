@@ -4,13 +4,15 @@
 #pragma once
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // The repair timer's tick (Timer5_Timer; Timer4_Timer on the name-line boards).
-void repairTick(BoardForm& form);
+void repairTick(boards::BoardForm& form);
 
-void attachRepairScreen(Forms& forms);
+void attachRepairScreen(boards::Forms& forms);
 
-} // namespace boards
+} // namespace app

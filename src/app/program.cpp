@@ -1,21 +1,23 @@
-#include "boards/shell/program.h"
+#include "app/program.h"
 
+#include "app/callengine.h"
+#include "app/exits.h"
+#include "app/keypad.h"
+#include "app/queue_startup.h"
+#include "app/rate_startup.h"
+#include "app/repair.h"
+#include "app/unshown_forms.h"
+#include "app/video_startup.h"
 #include "boards/forms.h"
-#include "boards/shell/callengine.h"
-#include "boards/shell/exits.h"
-#include "boards/shell/keypad.h"
-#include "boards/shell/queue_startup.h"
-#include "boards/shell/rate_startup.h"
-#include "boards/shell/repair.h"
-#include "boards/shell/unshown_forms.h"
-#include "boards/shell/video_startup.h"
 #include "boards/variants.h"
 #include "panels/clock.h"
 #include "panels/schedule.h"
 #include "panels/video.h"
 #include "startup/boardscreens.h"
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 namespace {
 
 class FormScreens final : public startup::BoardScreens {
@@ -58,4 +60,4 @@ std::shared_ptr<startup::BoardScreens> makeBoardScreens(Forms& forms) { return s
 
 void installBoardScreens(Forms& forms) { startup::setBoardScreens(makeBoardScreens(forms)); }
 
-} // namespace boards
+} // namespace app

@@ -4,13 +4,15 @@
 #pragma once
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // Form_Load of one of the four, run on a loaded form.
-void videoBoardFormLoad(Forms& forms, BoardForm& form);
+void videoBoardFormLoad(boards::Forms& forms, boards::BoardForm& form);
 
-void attachVideoStartups(Forms& forms);
+void attachVideoStartups(boards::Forms& forms);
 
-} // namespace boards
+} // namespace app

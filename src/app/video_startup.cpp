@@ -1,16 +1,18 @@
-#include "boards/shell/video_startup.h"
+#include "app/video_startup.h"
 
+#include "app/callengine.h"
+#include "app/startup_steps.h"
 #include "boards/boardform.h"
 #include "boards/forms.h"
-#include "boards/shell/callengine.h"
-#include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "panels/video.h"
 #include "platform/os/clock.h"
 #include "services/identity.h"
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 void videoBoardFormLoad(Forms& forms, BoardForm& form)
 {
@@ -41,4 +43,4 @@ void attachVideoStartups(Forms& forms)
             forms.attach(v.form, "Form_Load", [&forms](BoardForm& f) { videoBoardFormLoad(forms, f); });
 }
 
-} // namespace boards
+} // namespace app

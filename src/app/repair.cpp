@@ -1,14 +1,15 @@
-#include "boards/shell/repair.h"
+#include "app/repair.h"
 
 #include "boards/forms.h"
 #include "database/shared.h"
-#include "platform/os/os.h"
 #include "platform/os/log.h"
+#include "platform/os/os.h"
 
 #include <QProgressBar>
 
+namespace app {
 
-namespace boards {
+using namespace boards;
 namespace {
 
 // Set while a repair cycle runs, so that each entry into repair mode starts
@@ -72,4 +73,4 @@ void attachRepairScreen(Forms& forms)
             forms.attach(v.form, v.repairTimer + "_Timer", repairTick);
 }
 
-} // namespace boards
+} // namespace app

@@ -4,15 +4,17 @@
 #pragma once
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // Form_Load of one of the six boards, run on a loaded form.
-void rateBoardFormLoad(Forms& forms, BoardForm& form);
+void rateBoardFormLoad(boards::Forms& forms, boards::BoardForm& form);
 
 // Form_Load on TestDesign, TestDesign_1920_1080, FResolusi1024,
 // FQuickService, FQuickService_1920_1080 and TestDesignCS.
-void attachRateStartups(Forms& forms);
+void attachRateStartups(boards::Forms& forms);
 
-} // namespace boards
+} // namespace app

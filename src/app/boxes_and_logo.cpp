@@ -1,4 +1,4 @@
-#include "boards/shell/boxes_and_logo.h"
+#include "app/boxes_and_logo.h"
 
 #include "boards/boardform.h"
 #include "boards/variants.h"
@@ -6,11 +6,13 @@
 #include "database/shared.h"
 #include "platform/os/clock.h"
 #include "platform/os/os.h"
-#include "startup/config.h"
+#include "settings/config.h"
 
 #include <QPixmap>
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 namespace {
 
@@ -45,7 +47,7 @@ std::string findLogoFile(const std::string& programFolder, const std::string& fo
 
 void loadLogo(BoardForm& form)
 {
-    const std::string path = findLogoFile(startup::programFolder(), form.formName());
+    const std::string path = findLogoFile(settings::programFolder(), form.formName());
     if (path.empty())
         return;
     QPixmap logo;
@@ -73,4 +75,4 @@ void showLastServed(BoardForm& form)
     showLastServedBox(form, "CS", "LblC1", "CS - ", "LblCS1");
 }
 
-} // namespace boards
+} // namespace app

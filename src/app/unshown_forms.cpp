@@ -1,22 +1,24 @@
-#include "boards/shell/unshown_forms.h"
+#include "app/unshown_forms.h"
 
 #include "boards/forms.h"
 #include "boards/variants.h"
 #include "database/shared.h"
+#include "platform/os/log.h"
 #include "platform/os/process.h"
 #include "platform/val.h"
 #include "services/barcode39.h"
+#include "settings/config.h"
 #include "startup/backup.h"
-#include "startup/config.h"
 #include "startup/selector.h"
-#include "platform/os/log.h"
 
 #include <QPointer>
 
 #include <algorithm>
 #include <cstdint>
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 namespace {
 
@@ -150,4 +152,4 @@ void attachUnshownForms(Forms& forms)
     }
 }
 
-} // namespace boards
+} // namespace app

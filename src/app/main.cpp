@@ -1,8 +1,8 @@
+#include "app/program.h"
 #include "boards/forms.h"
-#include "boards/shell/program.h"
 #include "platform/media/mediacommands.h"
 #include "platform/media/soundplayer.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/entry.h"
 
 #include <QApplication>
@@ -11,11 +11,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Display");
-    startup::loadConfig();
-    const std::string& sink = startup::config().audioSink;
+    settings::loadConfig();
+    const std::string& sink = settings::config().audioSink;
     platform::media::setSoundPlayer(platform::media::makeGstSoundPlayer(sink));
     platform::media::setMediaCommands(platform::media::makeGstMediaCommands(sink));
-    boards::attachAll(boards::forms());
-    boards::installBoardScreens(boards::forms());
+    app::attachAll(boards::forms());
+    app::installBoardScreens(boards::forms());
     return startup::Main();
 }

@@ -1,11 +1,13 @@
-#include "boards/shell/exits.h"
+#include "app/exits.h"
 
 #include "boards/forms.h"
 #include "services/passchar.h"
 #include "services/pointerclip.h"
-#include "startup/config.h"
+#include "settings/config.h"
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 void unloadListAndEnd(Forms& forms, const FormList& list)
 {
@@ -21,7 +23,7 @@ void passwordExit(Forms& forms, BoardForm& form, const FormList& list)
     if (answer.empty())
         return;
     // Compared exactly, letter case and blanks included; never shown or logged.
-    if (answer != startup::config().exitPassword)
+    if (answer != settings::config().exitPassword)
         return;
     services::Batasi_Mouse(2, &form);
     unloadListAndEnd(forms, list);
@@ -78,4 +80,4 @@ void attachExits(Forms& forms)
     }
 }
 
-} // namespace boards
+} // namespace app

@@ -1,10 +1,10 @@
-#include "startup/config.h"
+#include "settings/config.h"
 
 #include "platform/os/os.h"
 
 #include <cstdlib>
 
-namespace startup {
+namespace settings {
 
 Config& config()
 {
@@ -100,4 +100,4 @@ std::string tntShutdownCommand()
 
 std::string ticketLogo() { return orElse(config().ticketLogo, programFolder() + "/image/logo_tiket.png"); }
 
-} // namespace startup
+} // namespace settings

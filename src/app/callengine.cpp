@@ -1,9 +1,11 @@
-#include "boards/shell/callengine.h"
+#include "app/callengine.h"
 
 #include "boards/forms.h"
 #include "calls/engine.h"
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 std::string FormCallBoard::text(const std::string& control) const
 {
@@ -64,4 +66,4 @@ void attachCallEngine(Forms& forms, platform::os::SteadyNow steady)
     }
 }
 
-} // namespace boards
+} // namespace app

@@ -8,9 +8,11 @@
 #include <vector>
 
 namespace boards {
-
 class BoardForm;
 class Forms;
+} // namespace boards
+
+namespace app {
 
 // One entry of the older selector's code table (its own codes, read from the
 // board table): the board t_display.bungax names, the screen mode it asks
@@ -34,8 +36,8 @@ bool needsModeSwitch(const CekResolusiBoard& board, double widthTwips);
 // (FCekResolusi) off the screen, shows the board t_display names, then starts
 // the settings program and unloads FCekResolusi. A code outside its table
 // ends the program.
-void CekResolusiYUK(Forms& forms, BoardForm& form);
+void CekResolusiYUK(boards::Forms& forms, boards::BoardForm& form);
 
-void attachUnshownForms(Forms& forms);
+void attachUnshownForms(boards::Forms& forms);
 
-} // namespace boards
+} // namespace app

@@ -1,8 +1,8 @@
-#include "boards/shell/startup_steps.h"
+#include "app/startup_steps.h"
 
+#include "app/callengine.h"
 #include "boards/boardform.h"
 #include "boards/forms.h"
-#include "boards/shell/callengine.h"
 #include "boards/variants.h"
 #include "database/shared.h"
 #include "platform/com/control.h"
@@ -14,7 +14,9 @@
 
 #include <exception>
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 namespace {
 
@@ -124,4 +126,4 @@ void readScheduleTimes(BoardForm& form, const ScheduleTimes& rule)
     }
 }
 
-} // namespace boards
+} // namespace app

@@ -1,16 +1,18 @@
-#include "boards/shell/queue_startup.h"
+#include "app/queue_startup.h"
 
+#include "app/boxes_and_logo.h"
+#include "app/callengine.h"
+#include "app/startup_steps.h"
 #include "boards/boardform.h"
 #include "boards/forms.h"
-#include "boards/shell/boxes_and_logo.h"
-#include "boards/shell/callengine.h"
-#include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "calls/countergrid.h"
 #include "platform/os/clock.h"
 #include "services/identity.h"
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 void counterGridFormLoad(Forms& forms, BoardForm& form)
 {
@@ -48,4 +50,4 @@ void attachQueueStartups(Forms& forms)
     }
 }
 
-} // namespace boards
+} // namespace app

@@ -1,23 +1,25 @@
-#include "boards/shell/keypad.h"
+#include "app/keypad.h"
 
 #include "boards/forms.h"
 #include "boards/variants.h"
 #include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/keypad.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "platform/os/ticklog.h"
 #include "platform/val.h"
+#include "services/pointerclip.h"
 #include "services/printing.h"
 #include "services/tickets.h"
-#include "startup/config.h"
+#include "settings/config.h"
 #include "startup/power.h"
 #include "startup/schema.h"
-#include "platform/os/log.h"
 
+namespace app {
 
-namespace boards {
+using namespace boards;
 namespace {
 
 using platform::os::KeypadKey;
@@ -39,9 +41,9 @@ void keypadShutdown(const BoardForm& form)
     database::Open_Rs1("Select tnt From t_tnt");
     const auto tnt = database::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
     if (form.variant() && form.variant()->keypadTntScript && tnt && platform::val(*tnt) == 1)
-        startShutdown(startup::tntShutdownCommand());
+        startShutdown(settings::tntShutdownCommand());
     else
-        startShutdown(startup::config().shutdownCommand);
+        startShutdown(settings::config().shutdownCommand);
 }
 
 } // namespace
@@ -60,7 +62,7 @@ void keypadTick(BoardForm& form)
             services::Tiket_CS();
             platform::os::sleeper().sleep(1000);
         }
-        startup::Cek_Shutdown();
+        startup::Cek_Shutdown([](QWidget* board) { services::Batasi_Mouse(2, board); });
         log.succeeded();
     } catch (const std::exception& e) {
         // The rest of the tick is skipped; t_tnt is made sure of, and the next
@@ -90,4 +92,4 @@ void attachKeypad(Forms& forms)
     }
 }
 
-} // namespace boards
+} // namespace app

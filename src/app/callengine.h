@@ -7,13 +7,15 @@
 #include "platform/os/ticklog.h"
 
 namespace boards {
-
 class Forms;
+} // namespace boards
+
+namespace app {
 
 class FormCallBoard final : public calls::CallBoard {
 public:
     // The start-ups that only rebuild panels never rest: the steady clock.
-    explicit FormCallBoard(BoardForm& form, platform::os::SteadyNow steady = std::chrono::steady_clock::now)
+    explicit FormCallBoard(boards::BoardForm& form, platform::os::SteadyNow steady = std::chrono::steady_clock::now)
         : form_(form), steady_(std::move(steady))
     {
     }
@@ -28,15 +30,15 @@ public:
     std::chrono::steady_clock::time_point steadyNow() const override { return steady_(); }
 
 private:
-    BoardForm& form_;
+    boards::BoardForm& form_;
     platform::os::SteadyNow steady_;
 };
 
 // Repair mode of a board: the notice shows, the poll stops, the repair timer runs.
-void enterRepairMode(BoardForm& form);
+void enterRepairMode(boards::BoardForm& form);
 
 // Timer1_Timer and LblAntri_Change on every board whose row has a call poll;
 // the poll's rests read `steady` (the program passes the steady clock).
-void attachCallEngine(Forms& forms, platform::os::SteadyNow steady);
+void attachCallEngine(boards::Forms& forms, platform::os::SteadyNow steady);
 
-} // namespace boards
+} // namespace app

@@ -1,9 +1,9 @@
-#include "boards/shell/rate_startup.h"
+#include "app/rate_startup.h"
 
+#include "app/boxes_and_logo.h"
+#include "app/startup_steps.h"
 #include "boards/boardform.h"
 #include "boards/forms.h"
-#include "boards/shell/boxes_and_logo.h"
-#include "boards/shell/startup_steps.h"
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "database/shared.h"
@@ -13,7 +13,9 @@
 #include "platform/val.h"
 #include "services/identity.h"
 
-namespace boards {
+namespace app {
+
+using namespace boards;
 
 namespace {
 
@@ -85,4 +87,4 @@ void attachRateStartups(Forms& forms)
             forms.attach(v.form, "Form_Load", [&forms](BoardForm& f) { rateBoardFormLoad(forms, f); });
 }
 
-} // namespace boards
+} // namespace app
