@@ -4,6 +4,8 @@
 #include "boards_test.h"
 
 #include "boards/mediaplayer.h"
+#include "boards/shell/program.h"
+#include "startup/boardscreens.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -595,6 +597,39 @@ TEST(VariantTable, FamiliesExitsAndOffsets)
         boards::forms().unload(r.form);
     }
     boardstest::flushDeletes();
+}
+
+TEST(VariantTable, TheSelectorAndThePowerCommandsGetTheirBoardsFromTheTable)
+{
+    struct Code {
+        int code;
+        const char* form;
+        int width, height;
+    };
+    const Code expected[] = {
+        {1, "TestDesign_1920_1080", 1920, 1080},
+        {2, "TestDesign", 1366, 768},
+        {3, "FResolusi1024", 1024, 768},
+        {4, "FDisplayAjaNew_1920_1080", 1920, 1080},
+        {5, "FDisplayAjaNew", 1366, 768},
+        {6, "FAntrianRes1024_768", 1024, 768},
+        {8, "TestDesignNoKursNew_1920_1080", 1920, 1080},
+        {9, "TestDesignNoKursNew", 1366, 768},
+        {10, "TestDesignNoKurs1024", 1024, 768},
+        {11, "FQuickService_1920_1080", 1920, 1080},
+        {12, "FQuickService", 1366, 768},
+    };
+    const auto screens = boards::makeBoardScreens(boards::forms());
+    const auto& codes = screens->codes();
+    ASSERT_EQ(codes.size(), std::size(expected));
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(expected[i].form);
+        EXPECT_EQ(codes[i].code, expected[i].code);
+        EXPECT_EQ(codes[i].form, expected[i].form);
+        EXPECT_EQ(codes[i].width, expected[i].width);
+        EXPECT_EQ(codes[i].height, expected[i].height);
+    }
+    EXPECT_EQ(screens->pointerClipForms(), (std::vector<std::string>{"FDisplay2", "FResolusi1024", "TestDesign"}));
 }
 
 } // namespace
