@@ -237,19 +237,6 @@ template <class Matches> const Variant* findVariant(Matches matches)
 
 } // namespace
 
-const char* familyName(Family family)
-{
-    switch (family) {
-    case Family::Rate: return "rate";
-    case Family::QuickService: return "quick-service";
-    case Family::Video: return "video";
-    case Family::CounterGrid: return "counter-grid";
-    case Family::NameLine: return "name-line";
-    case Family::Bare: return "bare";
-    }
-    return "?";
-}
-
 bool Variant::playsVideo() const
 {
     return family == Family::Rate || family == Family::QuickService || family == Family::Video;
@@ -258,11 +245,6 @@ bool Variant::playsVideo() const
 bool Variant::hasRatePanel() const
 {
     return family == Family::Rate || family == Family::QuickService;
-}
-
-bool Variant::isQueueOnly() const
-{
-    return family == Family::CounterGrid || family == Family::NameLine;
 }
 
 const std::vector<Variant>& variants()
