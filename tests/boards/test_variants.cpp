@@ -6,6 +6,7 @@
 #include "boards/mediaplayer.h"
 #include "boards/shell/program.h"
 #include "startup/boardscreens.h"
+#include "support/platform_doubles.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -601,35 +602,21 @@ TEST(VariantTable, FamiliesExitsAndOffsets)
 
 TEST(VariantTable, TheSelectorAndThePowerCommandsGetTheirBoardsFromTheTable)
 {
-    struct Code {
-        int code;
-        const char* form;
-        int width, height;
-    };
-    const Code expected[] = {
-        {1, "TestDesign_1920_1080", 1920, 1080},
-        {2, "TestDesign", 1366, 768},
-        {3, "FResolusi1024", 1024, 768},
-        {4, "FDisplayAjaNew_1920_1080", 1920, 1080},
-        {5, "FDisplayAjaNew", 1366, 768},
-        {6, "FAntrianRes1024_768", 1024, 768},
-        {8, "TestDesignNoKursNew_1920_1080", 1920, 1080},
-        {9, "TestDesignNoKursNew", 1366, 768},
-        {10, "TestDesignNoKurs1024", 1024, 768},
-        {11, "FQuickService_1920_1080", 1920, 1080},
-        {12, "FQuickService", 1366, 768},
-    };
+    // The start-up tests stand in for the boards with the code table written
+    // out as data: the wiring must hand start-up exactly that.
+    const support::RecordingScreens expected;
     const auto screens = boards::makeBoardScreens(boards::forms());
     const auto& codes = screens->codes();
-    ASSERT_EQ(codes.size(), std::size(expected));
+    ASSERT_EQ(codes.size(), expected.codes().size());
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        SCOPED_TRACE(expected[i].form);
-        EXPECT_EQ(codes[i].code, expected[i].code);
-        EXPECT_EQ(codes[i].form, expected[i].form);
-        EXPECT_EQ(codes[i].width, expected[i].width);
-        EXPECT_EQ(codes[i].height, expected[i].height);
+        const startup::BoardCode& want = expected.codes()[i];
+        SCOPED_TRACE(want.form);
+        EXPECT_EQ(codes[i].code, want.code);
+        EXPECT_EQ(codes[i].form, want.form);
+        EXPECT_EQ(codes[i].width, want.width);
+        EXPECT_EQ(codes[i].height, want.height);
     }
-    EXPECT_EQ(screens->pointerClipForms(), (std::vector<std::string>{"FDisplay2", "FResolusi1024", "TestDesign"}));
+    EXPECT_EQ(screens->pointerClipForms(), expected.pointerClipForms());
 }
 
 } // namespace
