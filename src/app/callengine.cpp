@@ -14,8 +14,8 @@ std::string FormCallBoard::text(const std::string& control) const
 
 void FormCallBoard::setText(const std::string& control, const std::string& text)
 {
-    // A layout without the control (TestDesignCS's hidden boxes are there;
-    // a quick panel on a rate board is not) simply shows nothing.
+    // A layout without the control (the three-CS board's hidden boxes are
+    // there; a quick panel on a rate board is not) simply shows nothing.
     if (form_.hasControl(control))
         form_.setText(control, QString::fromStdString(text));
 }

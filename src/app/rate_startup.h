@@ -13,8 +13,7 @@ namespace app {
 // Form_Load of one of the six boards, run on a loaded form.
 void rateBoardFormLoad(boards::Forms& forms, boards::BoardForm& form);
 
-// Form_Load on TestDesign, TestDesign_1920_1080, FResolusi1024,
-// FQuickService, FQuickService_1920_1080 and TestDesignCS.
+// Form_Load on every board whose row names the rate start-up.
 void attachRateStartups(boards::Forms& forms);
 
 } // namespace app

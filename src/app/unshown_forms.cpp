@@ -23,7 +23,7 @@ using namespace boards;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-// Set on FCekResolusi while its selector runs, so that a resize during the
+// Set on the older selector's form while its selector runs, so that a resize during the
 // board's show (a mode switch resizes a maximised window) does not start a
 // second selector inside the first.
 const char* const kSelecting = "CekResolusiRunning";

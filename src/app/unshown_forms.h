@@ -1,7 +1,6 @@
-// Forms that the program carries but never shows: FCekResolusi with the older
-// board selector, FRepair with its one repair button, FDownload with its
-// notice of an up-to-date video content, and Fcetak, the test bench of the
-// barcode drawer.
+// Forms that the program carries but never shows: the older board selector,
+// the one-button repair, the notice of an up-to-date video content, and the
+// test bench of the barcode drawer; each is attached by its row's role.
 #pragma once
 
 #include <string>
@@ -16,7 +15,7 @@ namespace app {
 
 // One entry of the older selector's code table (its own codes, read from the
 // board table): the board t_display.bungax names, the screen mode it asks
-// for, and the window widths (in twips, as FCekResolusi's Label1 records
+// for, and the window widths (in twips, as the selector form's Label1 records
 // them) at which no mode switch is needed.
 struct CekResolusiBoard {
     int code;
@@ -33,8 +32,8 @@ const CekResolusiBoard* cekResolusiBoard(int code);
 bool needsModeSwitch(const CekResolusiBoard& board, double widthTwips);
 
 // The older selector: repairs, clears t_resolusi.otomatis, moves `form`
-// (FCekResolusi) off the screen, shows the board t_display names, then starts
-// the settings program and unloads FCekResolusi. A code outside its table
+// (the older selector's form) off the screen, shows the board t_display names, then starts
+// the settings program and unloads `form`. A code outside its table
 // ends the program.
 void CekResolusiYUK(boards::Forms& forms, boards::BoardForm& form);
 

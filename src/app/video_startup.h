@@ -1,6 +1,5 @@
-// The start-up (Form_Load) of the video boards: TestDesignNoKursNew (code 9),
-// its twin TestDesignNoKursNew_1920_1080 (code 8), TestDesignNoKurs1024
-// (code 10) and the older TestDesignNoKurs, which no code selects.
+// The start-up (Form_Load) of the video boards: the three selectable ones
+// and the older one, which no code selects.
 #pragma once
 
 namespace boards {

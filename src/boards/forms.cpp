@@ -17,14 +17,14 @@ namespace {
 
 void nothing(BoardForm&) {}
 
-// Command2_Click of FResolusi1024: the button's left position, in twips, into
+// Command2_Click of the 1024x768 rate board: the button's left position, in twips, into
 // the text box Text2.
 void resolusiCommand2Click(BoardForm& f)
 {
     f.setText("Text2", QString::number(f.leftTwips("Command2")));
 }
 
-// Timer3_Timer of FResolusi1024: counts the caption of Waktu down by one.
+// Timer3_Timer of the 1024x768 rate board: counts the caption of Waktu down by one.
 void resolusiTimer3Timer(BoardForm& f)
 {
     const double next = platform::val(f.text("Waktu").toStdString()) - 1;

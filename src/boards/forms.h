@@ -24,7 +24,8 @@ public:
     // Handlers by form and event name ("Form_Load", "Timer1_Timer",
     // "LblBatasan_Click", "LblAntri_Change", ...). Attaching replaces the
     // handler of that event; an empty function removes it. The form's own
-    // small handlers (do-nothing clicks and resize, FResolusi1024's two) are
+    // small handlers (do-nothing clicks and resize, the countdown pair its row
+    // names) are
     // attached from the start.
     void attach(const std::string& form, const std::string& event, Handler handler);
     void attach(const std::string& form, const Handlers& handlers);

@@ -33,8 +33,10 @@ constexpr ExitAction kEnd{ExitAction::End, nullptr};
 // The video and counter-grid boards: a click on the date unloads the board.
 Exits dateExit() { return {nullptr, {}, kThisBoard, {}, &exitListA()}; }
 
-const LogoFile kCopyOfLogo{"Image", "Copy of logo.png"};
-const LogoFile kLogo{"image", "logo.png"};
+// The two logo files (functions, so that no static of another file can see
+// them before they are made).
+LogoFile copyOfLogo() { return {"Image", "Copy of logo.png"}; }
+LogoFile logoPng() { return {"image", "logo.png"}; }
 
 Variant board(std::string form, int code, Family family, QSize layout, int left)
 {
@@ -59,7 +61,7 @@ Variant rateBoard(std::string form, int code, Family family, QSize layout, int l
     r.call = CallDescriptor{.panels = panels};
     r.startup = StartupKind::Rate;
     r.schedule = {true, true};
-    r.logo = kCopyOfLogo;
+    r.logo = copyOfLogo();
     return r;
 }
 
@@ -97,7 +99,7 @@ Variant nameLineBoard(std::string form, int code, QSize layout)
     r.call = CallDescriptor{.panels = Panels::NameLine};
     r.startup = StartupKind::NameLine;
     r.schedule = {true, true};
-    r.logo = kLogo;
+    r.logo = logoPng();
     r.date = DateKind::NumericDate;
     return r;
 }
@@ -126,7 +128,7 @@ std::vector<Variant> makeVariants()
     v = rateBoard("FResolusi1024", 3, Family::Rate, {1024, 768}, kNarrow, Panels::Rate);
     v.steps.unreadableLogoEnds = true;
     v.schedule.greetings = false;
-    v.logo = kLogo;
+    v.logo = logoPng();
     v.jingleTime = JingleTime::HoursMinutesSeconds;
     v.exits = {&exitListA(), listThenEnd(exitListA()), {}, {}, nullptr};
     v.waktuCountdown = true;
@@ -237,19 +239,6 @@ template <class Matches> const Variant* findVariant(Matches matches)
 
 } // namespace
 
-const char* familyName(Family family)
-{
-    switch (family) {
-    case Family::Rate: return "rate";
-    case Family::QuickService: return "quick-service";
-    case Family::Video: return "video";
-    case Family::CounterGrid: return "counter-grid";
-    case Family::NameLine: return "name-line";
-    case Family::Bare: return "bare";
-    }
-    return "?";
-}
-
 bool Variant::playsVideo() const
 {
     return family == Family::Rate || family == Family::QuickService || family == Family::Video;
@@ -258,11 +247,6 @@ bool Variant::playsVideo() const
 bool Variant::hasRatePanel() const
 {
     return family == Family::Rate || family == Family::QuickService;
-}
-
-bool Variant::isQueueOnly() const
-{
-    return family == Family::CounterGrid || family == Family::NameLine;
 }
 
 const std::vector<Variant>& variants()

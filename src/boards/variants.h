@@ -6,6 +6,7 @@
 #pragma once
 
 #include "calls/engine.h"
+#include "startup/boardscreens.h"
 
 #include <QSize>
 
@@ -115,10 +116,7 @@ struct Variant {
 
     bool playsVideo() const;    // rate, quick-service and video boards
     bool hasRatePanel() const;  // rate and quick-service boards
-    bool isQueueOnly() const;   // counter-grid and name-line boards
 };
-
-const char* familyName(Family family);
 
 // All nineteen forms: the eleven selectable boards in code order, the three
 // that are never selected, the bare FAntrianCS, then the four forms that no
@@ -141,6 +139,6 @@ const FormList& olderSelectorUnloads();
 const FormList& pointerClipForms();
 
 // The board shown when t_display has no row.
-inline constexpr int kDefaultCode = 2;
+inline constexpr int kDefaultCode = startup::kDefaultBoardCode;
 
 } // namespace boards

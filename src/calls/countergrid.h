@@ -1,5 +1,5 @@
-// The latest-call panels and the counter grid of the counter-grid boards
-// (FDisplayAjaNew and its 1920x1080 twin), rebuilt from today's announced rows.
+// The latest-call panels and the counter grid of the counter-grid boards,
+// rebuilt from today's announced rows.
 #pragma once
 
 #include "calls/callboard.h"

@@ -17,7 +17,7 @@ namespace calls {
 // Rs2; failures go to the caller.
 void MunculAntrianNya(CallBoard& board, const QDate& today);
 
-// The older one-query list of TestDesignNoKurs: per counter the largest
+// The older one-query list of the video board that no code selects: per counter the largest
 // number announced today with its category and counter ("<loket> - <ke>"),
 // newest first, at most four rows; LblAntri ends with the last row's
 // number. Rows the result does not reach keep their texts. Reopens Rs2.

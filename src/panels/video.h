@@ -34,7 +34,7 @@ void TimerVideox_Timer(boards::BoardForm& form);
 // Counts the seconds left down and then starts the next entry.
 void TimerVideo_Timer(boards::BoardForm& form);
 void TimeVolume_Timer(boards::BoardForm& form);
-// The monthly video-update trigger of TestDesign and TestDesign_1920_1080
+// The monthly video-update trigger of the boards whose row runs it
 // (startup::videoUpdateTick). A failure (a lost connection, a table that
 // cannot be read) is logged and ends only this tick; the next one tries again.
 void TimerUpdateVideo_Timer(boards::BoardForm& form);

@@ -1,6 +1,6 @@
 // A text drawn as a Code 39 barcode into a picture box, and the drawn
-// barcode copied to the clipboard. Nothing of the boards uses it; the form
-// Fcetak is its test bench.
+// barcode copied to the clipboard. Nothing of the boards uses it; a form that
+// no code shows is its test bench.
 #pragma once
 
 #include <QString>

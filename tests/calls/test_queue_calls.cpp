@@ -18,6 +18,7 @@ using namespace callstest;
 
 using Labels = std::vector<std::pair<std::string, std::string>>;
 using Sounds = std::vector<std::string>;
+using Grid = std::vector<std::string>;
 
 struct QueueCallTest : CallFixture {
     // An announced row; `ke` and `lm` are SQL literals.
@@ -29,13 +30,14 @@ struct QueueCallTest : CallFixture {
                            lm + ")");
     }
 
-    // The two panels, then the ten cells (caption/number), as one line.
-    static std::string shown(const boards::BoardForm& f)
+    // The two panels ("<counter> <number>"), then the ten cells of the grid
+    // ("<caption>/<number>"): Teller 1 to 5, then CS A to E.
+    static Grid shown(const boards::BoardForm& f)
     {
         auto t = [&f](const char* name, int index = -1) { return f.text(name, index).toStdString(); };
-        std::string out = t("LblT1") + " " + t("LblTeller1") + " | " + t("LblC1") + " " + t("LblCS1") + " |";
+        Grid out = {t("LblT1") + " " + t("LblTeller1"), t("LblC1") + " " + t("LblCS1")};
         for (int i = 0; i < 10; ++i)
-            out += " " + t("CS", i) + "/" + t("CS1", i) + (i == 4 ? " |" : i < 9 ? "," : "");
+            out.push_back(t("CS", i) + "/" + t("CS1", i));
         return out;
     }
     void expectLabels(boards::BoardForm& f, const Labels& expected, const std::string& when)
@@ -53,8 +55,9 @@ struct QueueCallTest : CallFixture {
 const char* const kCounterGrid[] = {"FDisplayAjaNew", "FDisplayAjaNew_1920_1080"};
 const char* const kNameLine[] = {"FAntrianRes1024_768", "FDisplay2"};
 
-const char* const kDesign = "Teller - 1 000 | CS - 1 000 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, "
-                            "Teller - 5/- | CS - A/-, CS - B/-, CS - C/-, CS - D/-, CS - E/-";
+const Grid kDesign = {"Teller - 1 000", "CS - 1 000",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"};
 
 } // namespace
 
@@ -72,54 +75,64 @@ TEST_F(QueueCallTest, PanelsAndGridFollowTheAnnouncedRowsOfToday)
     struct Case {
         const char* name;
         std::vector<Row> rows;
-        const char* shown;
+        Grid shown;
     } cases[] = {
         {"no announced row today", {{"Teller", 4, "'1'", "1", "2026-12-16"}}, kDesign},
         {"counter 3 announced 5, then 9",
          {{"Teller", 5, "'3'", "10"}, {"Teller", 9, "'3'", "20"}},
-         "Teller - 3 009 | CS - 1 000 | Teller - 1/-, Teller - 2/-, Teller 3/009, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS - B/-, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller - 3 009", "CS - 1 000",
+         "Teller - 1/-", "Teller - 2/-", "Teller 3/009", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"the greatest lm, not the greatest number",
          {{"Teller", 20, "'1'", "5"}, {"Teller", 7, "'1'", "9"}, {"Teller", 30, "'1'", "NULL"}},
-         "Teller - 1 007 | CS - 1 000 | Teller 1/007, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS - B/-, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller - 1 007", "CS - 1 000",
+         "Teller 1/007", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"lettered CS counters fill the lower row",
          {{"CS", 801, "'A'", "1"}, {"CS", 802, "'B'", "2"}, {"CS", 805, "'E'", "3"}},
-         "Teller - 1 000 | CS - E 805 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS A/801, CS B/802, CS - C/-, CS - D/-, CS E/805"},
+         Grid{"Teller - 1 000", "CS - E 805",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS A/801", "CS B/802", "CS - C/-", "CS - D/-", "CS E/805"}},
         {"a numbered CS counter keeps the shared cell, however late its partner",
          {{"CS", 802, "'B'", "1"}, {"CS", 805, "'2'", "2"}, {"CS", 809, "'B'", "3"}},
-         "Teller - 1 000 | CS - B 809 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS 2/805, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller - 1 000", "CS - B 809",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS 2/805", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"every numbered CS counter keeps the cell it shares with a lettered one",
          {{"CS", 811, "'1'", "1"}, {"CS", 812, "'2'", "2"}, {"CS", 813, "'3'", "3"}, {"CS", 814, "'4'", "4"},
           {"CS", 815, "'5'", "5"}, {"CS", 801, "'A'", "6"}, {"CS", 802, "'B'", "7"}, {"CS", 803, "'C'", "8"},
           {"CS", 804, "'D'", "9"}, {"CS", 805, "'E'", "10"}},
-         "Teller - 1 000 | CS - E 805 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS 1/811, CS 2/812, CS 3/813, CS 4/814, CS 5/815"},
+         Grid{"Teller - 1 000", "CS - E 805",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS 1/811", "CS 2/812", "CS 3/813", "CS 4/814", "CS 5/815"}},
         {"a forwarded call at teller counter 2 is the latest CS call",
          {{"Teller", 11, "'2'", "1"}, {"CS", 803, "'2'", "2"}},
-         "Teller - 2 011 | CS - 2 803 | Teller - 1/-, Teller 2/011, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS 2/803, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller - 2 011", "CS - 2 803",
+         "Teller - 1/-", "Teller 2/011", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS 2/803", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"Teller counter 6 and a lettered teller counter: panel only",
          {{"Teller", 3, "'6'", "1"}, {"Teller", 4, "'A'", "2"}},
-         "Teller - A 004 | CS - 1 000 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS - B/-, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller - A 004", "CS - 1 000",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"QTeller and QCS are never shown",
          {{"QTeller", 3, "'1'", "1"}, {"QCS", 4, "'A'", "2"}},
          kDesign},
         {"the latest Teller row without a counter",
          {{"Teller", 3, "'1'", "1"}, {"Teller", 4, "NULL", "2"}, {"CS", 801, "NULL", "3"}},
-         "Teller -  004 | CS -  801 | Teller 1/003, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS - B/-, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller -  004", "CS -  801",
+         "Teller 1/003", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"the server compares the counter: lower-case b is counter B",
          {{"CS", 806, "'b'", "1"}},
-         "Teller - 1 000 | CS - b 806 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS B/806, CS - C/-, CS - D/-, CS - E/-"},
+         Grid{"Teller - 1 000", "CS - b 806",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS B/806", "CS - C/-", "CS - D/-", "CS - E/-"}},
         {"four digits stay four",
          {{"CS", 1234, "'C'", "1"}},
-         "Teller - 1 000 | CS - C 1234 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS - A/-, CS - B/-, CS C/1234, CS - D/-, CS - E/-"},
+         Grid{"Teller - 1 000", "CS - C 1234",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS C/1234", "CS - D/-", "CS - E/-"}},
     };
     for (const char* form : {"FDisplayAjaNew", "FDisplayAjaNew_1920_1080"})
         for (const auto& c : cases) {
@@ -174,7 +187,7 @@ TEST_F(QueueCallTest, OneStatementLeavesEveryLabelAsTheSeventeenReadsWould)
         insert(values);
         auto& f = board("FDisplayAjaNew");
         rebuild(f);
-        const std::string shownByTheBoard = shown(f);
+        const Grid shownByTheBoard = shown(f);
         boards::forms().unload("FDisplayAjaNew");
 
         // The seventeen reads one after the other, on the same design texts.
@@ -216,15 +229,16 @@ TEST_F(QueueCallTest, NothingIsEverCleared)
     announced("Teller", 5, "'3'", "1");
     announced("CS", 801, "'A'", "2");
     rebuild(f);
-    const std::string first = shown(f);
+    const Grid first = shown(f);
     // Past midnight: yesterday's calls stay until today's replace them.
     clock->set(QDateTime(QDate(2026, 12, 18), QTime(0, 0, 5)));
     rebuild(f);
     EXPECT_EQ(shown(f), first);
     announced("Teller", 1, "'3'", "1", "2026-12-18");
     rebuild(f);
-    EXPECT_EQ(shown(f), "Teller - 3 001 | CS - A 801 | Teller - 1/-, Teller - 2/-, Teller 3/001, Teller - 4/-, "
-                        "Teller - 5/- | CS A/801, CS - B/-, CS - C/-, CS - D/-, CS - E/-");
+    EXPECT_EQ(shown(f), (Grid{"Teller - 3 001", "CS - A 801",
+         "Teller - 1/-", "Teller - 2/-", "Teller 3/001", "Teller - 4/-", "Teller - 5/-",
+         "CS A/801", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"}));
 }
 
 // ------------------------------------------------------- 1024x768 boards
@@ -322,21 +336,23 @@ TEST_F(QueueCallTest, CounterGridBoardsShowCallsThroughTheAnnouncedRows)
     // Earlier today: Teller counter 1 and CS counter A announced.
     const char* const history = "('2026-12-17', 1, 'Teller', 'Ani', '2', '2', '1', 10), "
                                 "('2026-12-17', 800, 'CS', 'Budi', '2', '2', 'A', 11)";
-    const char* const before = "Teller - 1 001 | CS - A 800 | Teller 1/001, Teller - 2/-, Teller - 3/-, Teller - 4/-, "
-                               "Teller - 5/- | CS A/800, CS - B/-, CS - C/-, CS - D/-, CS - E/-";
+    const Grid before = {"Teller - 1 001", "CS - A 800",
+         "Teller 1/001", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS A/800", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"};
     struct Case {
         const char* name;
         const char* row;
         const char* antri; // LblAntri after the first tick
         Sounds spoken;
-        const char* after; // panels and grid after the second tick
+        Grid after; // panels and grid after the second tick
         const char* statesAfter;
         const char* countsAfter;
     } cases[] = {
         {"the latest Teller call", "('2026-12-17', 9, 'Teller', 'Cici', '1', '2', '2', 20)", "009",
          {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "0.wav", "9.wav", "Teller.wav", "2.wav"},
-         "Teller - 2 009 | CS - A 800 | Teller 1/001, Teller 2/009, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS A/800, CS - B/-, CS - C/-, CS - D/-, CS - E/-",
+         Grid{"Teller - 2 009", "CS - A 800",
+         "Teller 1/001", "Teller 2/009", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS A/800", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"},
          "1/Teller/2/2 9/Teller/2/2 800/CS/2/2", "0/2"},
         {"a Teller call older by lm than the panel's", "('2026-12-17', 12, 'Teller', 'Cici', '1', '2', '1', 5)",
          "012", {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "1.wav", "2.wav", "Teller.wav", "1.wav"}, before,
@@ -344,20 +360,23 @@ TEST_F(QueueCallTest, CounterGridBoardsShowCallsThroughTheAnnouncedRows)
         {"a forwarded call at teller counter 2 is the latest CS call",
          "('2026-12-17', 803, 'CS', 'Dodi', '0', '1', '2', 30)", "803",
          {"lanjut.wav", "Nomor Antrian.wav", "8.wav", "0.wav", "3.wav", "Teller.wav", "2.wav"},
-         "Teller - 1 001 | CS - 2 803 | Teller 1/001, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS A/800, CS 2/803, CS - C/-, CS - D/-, CS - E/-",
+         Grid{"Teller - 1 001", "CS - 2 803",
+         "Teller 1/001", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS A/800", "CS 2/803", "CS - C/-", "CS - D/-", "CS - E/-"},
          "1/Teller/2/2 800/CS/2/2 803/CS/2/2", "0/0"},
         {"a CS call at counter 1 takes the cell of counter A",
          "('2026-12-17', 804, 'CS', 'Eka', '1', '2', '1', 40)", "804",
          {"lanjut.wav", "Nomor Antrian.wav", "8.wav", "0.wav", "4.wav", "CustomerService.wav", "1.wav"},
-         "Teller - 1 001 | CS - 1 804 | Teller 1/001, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS 1/804, CS - B/-, CS - C/-, CS - D/-, CS - E/-",
+         Grid{"Teller - 1 001", "CS - 1 804",
+         "Teller 1/001", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS 1/804", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"},
          "1/Teller/2/2 800/CS/2/2 804/CS/2/2", "2/0"},
         {"a Teller call at counter 6 shows in the panel only",
          "('2026-12-17', 15, 'Teller', 'Fani', '1', '2', '6', 50)", "015",
          {"lanjut.wav", "Nomor Antrian.wav", "0.wav", "1.wav", "5.wav", "Teller.wav", "6.wav"},
-         "Teller - 6 015 | CS - A 800 | Teller 1/001, Teller - 2/-, Teller - 3/-, Teller - 4/-, Teller - 5/- | "
-         "CS A/800, CS - B/-, CS - C/-, CS - D/-, CS - E/-",
+         Grid{"Teller - 6 015", "CS - A 800",
+         "Teller 1/001", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS A/800", "CS - B/-", "CS - C/-", "CS - D/-", "CS - E/-"},
          "1/Teller/2/2 15/Teller/2/2 800/CS/2/2", "0/2"},
     };
     for (const char* form : kCounterGrid)
@@ -375,7 +394,7 @@ TEST_F(QueueCallTest, CounterGridBoardsShowCallsThroughTheAnnouncedRows)
             EXPECT_TRUE(player->played.empty());
             EXPECT_EQ(label(f, "angka_cok"), "1");
             // What the screen shows while the call is spoken.
-            std::string whileSpeaking;
+            Grid whileSpeaking;
             player->onPlay = [&](std::size_t n) {
                 if (n == 1)
                     whileSpeaking = shown(f);
@@ -429,8 +448,9 @@ TEST_F(QueueCallTest, TheWaitingLineNamesTellerFirstFromTheFirstTickAndEveryTick
         insert("('2026-12-17', 802, 'CS', NULL, '0', '2', '0', NULL)");
         tick(f);
         EXPECT_EQ(label(f, "LblWaiting"), "Antrian Menunggu (Teller : 2, CS : 2)");
-        EXPECT_EQ(shown(f), "Teller - 1 000 | CS - C 801 | Teller - 1/-, Teller - 2/-, Teller - 3/-, Teller - 4/-, "
-                            "Teller - 5/- | CS - A/-, CS - B/-, CS C/801, CS - D/-, CS - E/-");
+        EXPECT_EQ(shown(f), (Grid{"Teller - 1 000", "CS - C 801",
+         "Teller - 1/-", "Teller - 2/-", "Teller - 3/-", "Teller - 4/-", "Teller - 5/-",
+         "CS - A/-", "CS - B/-", "CS C/801", "CS - D/-", "CS - E/-"}));
         EXPECT_TRUE(player->played.empty());
         support::adminExec("DELETE FROM antrian_orq.t_antri WHERE no_antri IN (801, 802)");
         boards::forms().unload(form);

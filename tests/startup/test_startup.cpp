@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 using platform::ui::Icon;
 using support::ProgramEnded;
 
@@ -247,3 +250,39 @@ TEST(UnhandledError, BesideABoxOnTheScreenItAlsoGoesToStandardError)
 }
 
 } // namespace
+
+TEST(ToInt16, EachRuleReadsASettingItsOwnWay)
+{
+    using database::Int16Rule;
+    struct Case {
+        std::optional<std::string> text;
+        std::int16_t overflowRule;   // -1 here with `overflows` set: the read fails
+        bool overflows;
+        std::int16_t zeroRule;
+    } cases[] = {
+        {std::nullopt, 0, false, 0},
+        {std::string("1"), 1, false, 1},
+        {std::string(" 12abc"), 12, false, 12},
+        {std::string("abc"), 0, false, 0},
+        {std::string("1.9"), 1, false, 1},
+        {std::string("- 5"), -5, false, 0},        // blanks inside a number: only the runtime's reading skips them
+        {std::string("32767"), 32767, false, 32767},
+        {std::string("-32768"), -32768, false, -32768},
+        {std::string("70000"), -1, true, 4464},    // cut to its low 16 bits
+        {std::string("99999999999999999999"), -1, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.value_or("NULL"));
+        if (c.overflows) {
+            try {
+                database::toInt16(c.text, Int16Rule::Overflow);
+                ADD_FAILURE() << "no Overflow";
+            } catch (const platform::db::AppError& e) {
+                EXPECT_EQ(e.number(), 6);
+            }
+        } else {
+            EXPECT_EQ(database::toInt16(c.text, Int16Rule::Overflow), c.overflowRule);
+        }
+        EXPECT_EQ(database::toInt16(c.text, Int16Rule::ZeroOnFailure), c.zeroRule);
+    }
+}
