@@ -1,4 +1,4 @@
-#include "shell_test.h"
+#include "app_test.h"
 
 #include "app/exits.h"
 #include "services/passchar.h"

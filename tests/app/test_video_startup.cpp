@@ -1,7 +1,7 @@
 // The start-up of the four video boards on real board forms against the
 // private server: placement, identity and running text, the recent-calls
 // list, the video playlist, and where a failure leaves each of them.
-#include "panels_test.h"
+#include "panels/panels_test.h"
 
 #include "app/video_startup.h"
 #include "boards/boardform.h"

@@ -1,7 +1,7 @@
 // The forms that nothing shows: FRepair's button, FDownload's place and
 // running text, Fcetak's barcode bench, and FCekResolusi with the older board
 // selector.
-#include "shell_test.h"
+#include "app_test.h"
 
 #include "app/unshown_forms.h"
 #include "boards/variants.h"
