@@ -1,4 +1,4 @@
-// Shared by the board-shell tests: a Qt application, the board forms with
+// Shared by the tests of the program's wiring: a Qt application, the board forms with
 // only the handlers a test attaches, and doubles for the keypad and the
 // password box.
 #pragma once
@@ -13,7 +13,7 @@
 #include <deque>
 #include <set>
 
-namespace shelltest {
+namespace apptest {
 
 // Unloads every form and gives every form back its own handlers only.
 inline void resetForms()
@@ -58,4 +58,4 @@ public:
     std::vector<platform::ui::InputBoxRequest> asked;
 };
 
-} // namespace shelltest
+} // namespace apptest

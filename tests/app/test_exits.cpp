@@ -155,11 +155,11 @@ struct ExitTest : ::testing::Test {
     void SetUp() override
     {
         support::application();
-        shelltest::resetForms();
+        apptest::resetForms();
         settings::config() = settings::Config();
         app::attachExits(boards::forms());
     }
-    void TearDown() override { shelltest::resetForms(); }
+    void TearDown() override { apptest::resetForms(); }
 
     // Every board open; each Form_Unload records itself, the board under test
     // keeps its real one.
@@ -178,7 +178,7 @@ struct ExitTest : ::testing::Test {
                 forms.attach(name, "Form_Unload",
                              [this, name](boards::BoardForm&) { outcome.unloads.push_back(name); });
             }
-            shelltest::load(name);
+            apptest::load(name);
         }
     }
 
@@ -200,7 +200,7 @@ struct ExitTest : ::testing::Test {
     }
 
     support::Doubles doubles;
-    std::shared_ptr<shelltest::ScriptedInputBoxes> boxes = std::make_shared<shelltest::ScriptedInputBoxes>();
+    std::shared_ptr<apptest::ScriptedInputBoxes> boxes = std::make_shared<apptest::ScriptedInputBoxes>();
     support::Installed<platform::ui::InputBoxes> installedBoxes{platform::ui::setInputBoxes, boxes};
     std::shared_ptr<support::RecordingPointer> pointer = std::make_shared<support::RecordingPointer>();
     support::Installed<platform::os::Pointer> installedPointer{platform::os::setPointer, pointer};
@@ -247,9 +247,9 @@ TEST_F(ExitTest, ThePasswordMustMatchExactly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.value_or("(cancel)"));
-        shelltest::resetForms();
+        apptest::resetForms();
         app::attachExits(boards::forms());
-        auto& board = shelltest::load("TestDesign");
+        auto& board = apptest::load("TestDesign");
         boxes->asked.clear();
         boxes->answers = {c.answer};
         pointer->calls.clear();
@@ -276,10 +276,10 @@ TEST_F(ExitTest, ThePasswordMustMatchExactly)
         EXPECT_TRUE(doubles.boxes->shown.empty());
     }
     // The setting names another password.
-    shelltest::resetForms();
+    apptest::resetForms();
     app::attachExits(boards::forms());
     settings::config().exitPassword = "Kunci Cabang 7";
-    auto& board = shelltest::load("FResolusi1024");
+    auto& board = apptest::load("FResolusi1024");
     boxes->answers = {std::string("garpundi486"), std::string("Kunci Cabang 7")};
     EXPECT_NO_THROW(board.raise("LblBatasan_Click"));
     EXPECT_THROW(board.raise("LblBatasan_Click"), ProgramEnded);
@@ -287,7 +287,7 @@ TEST_F(ExitTest, ThePasswordMustMatchExactly)
 
 TEST(PasswordBox, InputBoxPassAsksMaskedAndReturnsTheText)
 {
-    auto boxes = std::make_shared<shelltest::ScriptedInputBoxes>();
+    auto boxes = std::make_shared<apptest::ScriptedInputBoxes>();
     support::Installed<platform::ui::InputBoxes> installed{platform::ui::setInputBoxes, boxes};
     boxes->answers = {std::string("s3cret"), std::nullopt, std::string("")};
     EXPECT_EQ(services::InputBoxPass("P", "T", "d", 0, 4500, "help.hlp", 7), "s3cret");

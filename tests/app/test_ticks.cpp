@@ -33,24 +33,24 @@ using platform::os::KeypadKey;
 
 std::string rows(const std::string& sql) { return support::rows(sql); }
 
-struct ShellTest : ::testing::Test {
+struct AppTest : ::testing::Test {
     void SetUp() override
     {
         support::application();
         support::freshDatabase();
         services::resetPrintingState();
-        shelltest::resetForms();
+        apptest::resetForms();
         app::attachKeypad(boards::forms());
         app::attachRepairScreen(boards::forms());
     }
     void TearDown() override
     {
-        shelltest::resetForms();
+        apptest::resetForms();
         startup::resetRunState();
     }
 
     support::Doubles doubles;
-    std::shared_ptr<shelltest::HeldKeys> keys = std::make_shared<shelltest::HeldKeys>();
+    std::shared_ptr<apptest::HeldKeys> keys = std::make_shared<apptest::HeldKeys>();
     support::Installed<platform::os::Keypad> installedKeys{platform::os::setKeypad, keys};
     std::shared_ptr<support::RecordingPointer> pointer = std::make_shared<support::RecordingPointer>();
     support::Installed<platform::os::Pointer> installedPointer{platform::os::setPointer, pointer};
@@ -63,7 +63,7 @@ struct ShellTest : ::testing::Test {
 
 // ----------------------------------------------------------------- keypad
 
-TEST_F(ShellTest, EveryBoardHasItsKeypadAndPrintTicks)
+TEST_F(AppTest, EveryBoardHasItsKeypadAndPrintTicks)
 {
     const std::pair<const char*, const char*> boards[] = {
         {"TestDesign_1920_1080", "Timer4_Timer"}, {"TestDesign", "Timer4_Timer"},
@@ -85,7 +85,7 @@ TEST_F(ShellTest, EveryBoardHasItsKeypadAndPrintTicks)
     EXPECT_FALSE(boards::forms().handlers("FAntrianCS").count("TimerBatasan_Timer"));
 }
 
-TEST_F(ShellTest, KeypadKeysOfOneTick)
+TEST_F(AppTest, KeypadKeysOfOneTick)
 {
     const Argv poweroff = {"systemctl", "poweroff"};
     const Argv reboot = {"systemctl", "reboot"};
@@ -111,7 +111,7 @@ TEST_F(ShellTest, KeypadKeysOfOneTick)
         // An empty t_tnt costs the whole tick, and gets its row back.
         {{KeypadKey::Divide, KeypadKey::Multiply, KeypadKey::Add}, "", {}, "", {}, false},
     };
-    auto& board = shelltest::load("TestDesign");
+    auto& board = apptest::load("TestDesign");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("tnt ") + c.tnt + ", keys down " + std::to_string(c.down.size()));
         support::adminExec("DELETE FROM antrian_orq.t_antri");
@@ -143,7 +143,7 @@ TEST_F(ShellTest, KeypadKeysOfOneTick)
     }
 }
 
-TEST_F(ShellTest, ShutdownCommandsComeFromTheSettings)
+TEST_F(AppTest, ShutdownCommandsComeFromTheSettings)
 {
     struct Case {
         const char* form;
@@ -168,19 +168,19 @@ TEST_F(ShellTest, ShutdownCommandsComeFromTheSettings)
             settings::config().shutdownCommand = c.shutdownSetting;
         if (*c.tntSetting)
             settings::config().tntShutdownCommand = c.tntSetting;
-        auto& board = shelltest::load(c.form);
+        auto& board = apptest::load(c.form);
         doubles.launcher->started.clear();
         board.raise(board.variant()->keypadTimer + "_Timer");
         EXPECT_EQ(doubles.launcher->started, std::vector<Argv>{c.started});
     }
 }
 
-TEST_F(ShellTest, AFailedTicketCostsTheRestOfTheTick)
+TEST_F(AppTest, AFailedTicketCostsTheRestOfTheTick)
 {
     support::adminExec("CREATE TRIGGER antrian_orq.tprint_refuses BEFORE INSERT ON antrian_orq.tprint FOR EACH ROW "
                        "SIGNAL SQLSTATE 'HY000' SET MESSAGE_TEXT = 'print queue refuses'");
     support::adminExec("UPDATE antrian_orq.t_shutdown SET matikan='3', ket='1'");
-    auto& board = shelltest::load("FAntrianRes1024_768");
+    auto& board = apptest::load("FAntrianRes1024_768");
     keys->down = {KeypadKey::Add, KeypadKey::Subtract};
     testing::internal::CaptureStderr();
     board.raise("Timer3_Timer");
@@ -195,11 +195,11 @@ TEST_F(ShellTest, AFailedTicketCostsTheRestOfTheTick)
 
 // A remote shutdown met by a missing t_tnt: the failed tick makes the table
 // and leaves the command, and the next tick carries it out.
-TEST_F(ShellTest, AMissingTntTableDoesNotLoseARemoteShutdown)
+TEST_F(AppTest, AMissingTntTableDoesNotLoseARemoteShutdown)
 {
     support::adminExec("DROP TABLE antrian_orq.t_tnt");
     support::adminExec("UPDATE antrian_orq.t_shutdown SET matikan='2', ket='1'");
-    auto& board = shelltest::load("TestDesign");
+    auto& board = apptest::load("TestDesign");
     testing::internal::CaptureStderr();
     board.raise("Timer4_Timer");
     testing::internal::GetCapturedStderr();
@@ -213,13 +213,13 @@ TEST_F(ShellTest, AMissingTntTableDoesNotLoseARemoteShutdown)
 
 // The road of one ticket: the plus key issues it, the print tick prints it
 // with the running board's branch header.
-TEST_F(ShellTest, ThePlusKeyTicketIsPrinted)
+TEST_F(AppTest, ThePlusKeyTicketIsPrinted)
 {
     QTemporaryDir pdfs;
     ASSERT_TRUE(pdfs.isValid());
     settings::config().pdfFolder = pdfs.path().toStdString();
     support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES ('2024-03-05',6,'Teller','2')");
-    auto& board = shelltest::load("FQuickService");
+    auto& board = apptest::load("FQuickService");
     board.setText("tt1", "Kantor Cabang Menteng");
     board.setText("tt3", "021-3900100");
     keys->down = {KeypadKey::Add};
@@ -257,11 +257,11 @@ public:
     std::vector<bool> timerOnDuringSleep;
 };
 
-TEST_F(ShellTest, TheRepairCycleInVirtualTime)
+TEST_F(AppTest, TheRepairCycleInVirtualTime)
 {
     for (const char* name : {"TestDesign", "FAntrianRes1024_768", "FDisplay2", "TestDesignNoKurs1024"}) {
         SCOPED_TRACE(name);
-        auto& board = shelltest::load(name);
+        auto& board = apptest::load(name);
         const std::string repairTimer = board.variant()->repairTimer;
         const std::string keypadTimer = board.variant()->keypadTimer;
         const std::string tick = repairTimer + "_Timer";
@@ -309,9 +309,9 @@ TEST_F(ShellTest, TheRepairCycleInVirtualTime)
     }
 }
 
-TEST_F(ShellTest, AFailingRepairStillEndsTheCycle)
+TEST_F(AppTest, AFailingRepairStillEndsTheCycle)
 {
-    auto& board = shelltest::load("TestDesign");
+    auto& board = apptest::load("TestDesign");
     support::adminExec("DROP TABLE antrian_orq.cek_error");
     app::enterRepairMode(board);
     for (int i = 1; i <= 50; ++i)
@@ -359,7 +359,7 @@ std::vector<std::string> repeatedLines(const std::string& err)
 // counter's call made after the restart is shown on the first call tick and
 // spoken and closed on the second; standard error says "lost" and "back" once
 // and no line twice.
-TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
+TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
 {
     QTemporaryDir program;
     ASSERT_TRUE(program.isValid());
@@ -375,7 +375,7 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         SCOPED_TRACE(ticksWhileAway ? "ticking while away" : "idle while away");
         support::adminExec("DELETE FROM antrian_orq.t_antri");
         player->played.clear();
-        auto& board = shelltest::load("TestDesign");
+        auto& board = apptest::load("TestDesign");
         const std::string keypadTick = board.variant()->keypadTimer + "_Timer";
         board.raise(keypadTick);
         board.raise("Timer1_Timer");
@@ -403,7 +403,7 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         EXPECT_EQ(support::occurrences(err, "database connection was lost"), 1u) << err;
         EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
         EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
-        shelltest::resetForms();
+        apptest::resetForms();
         app::attachKeypad(boards::forms());
         app::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
     }

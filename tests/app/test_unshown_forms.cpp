@@ -39,14 +39,14 @@ struct UnshownFormsTest : ::testing::Test {
     {
         support::application();
         support::freshDatabase();
-        shelltest::resetForms();
+        apptest::resetForms();
         app::attachUnshownForms(boards::forms());
         modes->available = {{1024, 768, 32, 1}, {1366, 768, 32, 2}, {1920, 1080, 32, 3}};
         fs::remove_all(backupFolder());
     }
     void TearDown() override
     {
-        shelltest::resetForms();
+        apptest::resetForms();
         startup::resetRunState();
     }
     static fs::path backupFolder() { return settings::config().backupFolder; }
@@ -79,7 +79,7 @@ struct UnshownFormsTest : ::testing::Test {
     // Opens a board whose unload the selector should (or should not) make.
     void openWatched(const std::string& name)
     {
-        shelltest::load(name);
+        apptest::load(name);
         boards::forms().attach(name, "Form_Unload",
                                [this](boards::BoardForm& f) { events.push_back("unload " + f.formName()); });
     }
@@ -107,7 +107,7 @@ struct UnshownFormsTest : ::testing::Test {
 TEST_F(UnshownFormsTest, RepairButtonRepairsBothTablesAndClearsTheFlag)
 {
     support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='1'");
-    boards::BoardForm& f = shelltest::load("FRepair");
+    boards::BoardForm& f = apptest::load("FRepair");
     EXPECT_EQ(f.windowTitle(), "Repair Database");
     const long before = repairsSoFar();
     auto* button = f.controlAs<QPushButton>("Command1");
@@ -124,7 +124,7 @@ TEST_F(UnshownFormsTest, RepairButtonRepairsBothTablesAndClearsTheFlag)
 
 TEST_F(UnshownFormsTest, BarcodeBenchRedrawsOnEveryChangeAndItsButtonOnlyCopies)
 {
-    boards::BoardForm& f = shelltest::load("Fcetak");
+    boards::BoardForm& f = apptest::load("Fcetak");
     EXPECT_EQ(f.windowTitle(), "Form1");
     EXPECT_EQ(f.text("Label1"), "Type Text Here :");
     EXPECT_EQ(f.text("Label2"), "Barcode : ");
@@ -173,7 +173,7 @@ TEST_F(UnshownFormsTest, BarcodeBenchRedrawsOnEveryChangeAndItsButtonOnlyCopies)
 
 TEST_F(UnshownFormsTest, DownloadNoticeLoadsOnTheHallMonitorWithItsGreenRunningText)
 {
-    boards::BoardForm& f = shelltest::load("FDownload");
+    boards::BoardForm& f = apptest::load("FDownload");
     EXPECT_EQ(f.pos(), QPoint(20360 / 15, 0));
     platform::com::Control* m = f.marquee("AXMarquee1");
     ASSERT_NE(m, nullptr) << "Marquee.AXMarquee did not load";
@@ -187,7 +187,7 @@ TEST_F(UnshownFormsTest, DownloadNoticeLoadsOnTheHallMonitorWithItsGreenRunningT
 
 TEST_F(UnshownFormsTest, CekResolusiLoadsMaximisedWithItsDesignCaptions)
 {
-    boards::BoardForm& f = shelltest::load("FCekResolusi");
+    boards::BoardForm& f = apptest::load("FCekResolusi");
     EXPECT_EQ(f.windowTitle(), "Cek Resolusi");
     EXPECT_EQ(f.text("Label1"), "0");
     EXPECT_EQ(f.text("Label2"), "Testing Resolution");
@@ -216,7 +216,7 @@ TEST_F(UnshownFormsTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bungax ? c.bungax : "no row");
-        shelltest::resetForms();
+        apptest::resetForms();
         app::attachUnshownForms(boards::forms());
         events.clear();
         doubles.launcher->started.clear();
@@ -231,7 +231,7 @@ TEST_F(UnshownFormsTest, OlderSelectorShowsTheBoardOfItsOwnCodeTable)
         openWatched("FQuickService");
         recordShows();
 
-        boards::BoardForm& f = shelltest::load("FCekResolusi");
+        boards::BoardForm& f = apptest::load("FCekResolusi");
         QPointer<boards::BoardForm> form(&f);
         f.resize(400, 120);
         const long repairs = repairsSoFar();
@@ -314,7 +314,7 @@ TEST_F(UnshownFormsTest, AResizeDuringTheShowDoesNotStartASecondSelector)
         events.push_back("Label1 " + std::to_string(leadingNumberOf(cek->text("Label1")) - frame * 15));
         boards::forms().unload(board.formName());
     });
-    boards::BoardForm& f = shelltest::load("FCekResolusi");
+    boards::BoardForm& f = apptest::load("FCekResolusi");
     EXPECT_FALSE(resize(f));
     EXPECT_EQ(events, (Events{"show TestDesign", "Label1 7500"})) << "the inner resize only records the width";
     EXPECT_EQ(startedPrograms(), std::vector<std::string>{"setting"});
