@@ -12,10 +12,13 @@ class BoardForm;
 
 namespace app {
 
-// The picture loader's failure (error 481) for a file that is no picture.
+// The picture loader's failure for a file that is no picture.
 class InvalidPicture : public platform::db::AppError {
 public:
-    explicit InvalidPicture(const std::string& path) : AppError(platform::db::kErrInvalidPicture, "Invalid picture: " + path) {}
+    explicit InvalidPicture(const std::string& path)
+        : AppError(platform::db::kErrInvalidPicture, "Invalid picture: " + path)
+    {
+    }
 };
 
 // The logo file of a board, ignoring the letter case of the folder and the
