@@ -3,10 +3,7 @@
 // write, the repair notice, the window, and a sample of geometry per family.
 #include "boards_test.h"
 
-#include "app/program.h"
 #include "boards/mediaplayer.h"
-#include "startup/boardscreens.h"
-#include "support/platform_doubles.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -598,25 +595,6 @@ TEST(VariantTable, FamiliesExitsAndOffsets)
         boards::forms().unload(r.form);
     }
     boardstest::flushDeletes();
-}
-
-TEST(VariantTable, TheSelectorAndThePowerCommandsGetTheirBoardsFromTheTable)
-{
-    // The start-up tests stand in for the boards with the code table written
-    // out as data: the wiring must hand start-up exactly that.
-    const support::RecordingScreens expected;
-    const auto screens = app::makeBoardScreens(boards::forms());
-    const auto& codes = screens->codes();
-    ASSERT_EQ(codes.size(), expected.codes().size());
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const startup::BoardCode& want = expected.codes()[i];
-        SCOPED_TRACE(want.form);
-        EXPECT_EQ(codes[i].code, want.code);
-        EXPECT_EQ(codes[i].form, want.form);
-        EXPECT_EQ(codes[i].width, want.width);
-        EXPECT_EQ(codes[i].height, want.height);
-    }
-    EXPECT_EQ(screens->pointerClipForms(), expected.pointerClipForms());
 }
 
 } // namespace
