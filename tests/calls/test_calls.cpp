@@ -292,6 +292,7 @@ TEST_F(CallTest, TheCloseOfASpokenCallWaitsOutAShortLock)
     testing::internal::CaptureStderr();
     tick(f);
     const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(letGo.joinable()) << "the last sound was never played";
     letGo.join();
     player->onPlay = nullptr;
     EXPECT_EQ(err, "");

@@ -98,6 +98,8 @@ TEST_F(VideoUpdateTest, MissingRowsMeanNoDownloadAndNoFailure)
         startup::config().programFolder = folder.string();
         doubles.launcher->started.clear();
         EXPECT_TRUE(startup::Update_Video()) << "with every row";
+        support::freshDatabase();
+        doubles.launcher->started.clear();
         support::adminExec(std::string("DELETE FROM antrian_orq.") + table);
         EXPECT_FALSE(startup::Update_Video());
         EXPECT_TRUE(doubles.launcher->started.empty());
