@@ -421,6 +421,8 @@ TEST_F(ShellTest, DuringAnOutageTheKeypadAndPrintTicksSayTheDatabaseIsNotReachab
     }
     support::startServerAgain();
     const std::string err = testing::internal::GetCapturedStderr();
+    // The table was there all along, and still is, with its one row.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM antrian_orq.t_tnt"), "1");
     for (const char* line : {"Display: keypad tick of TestDesign: the database is not reachable (",
                              "Display: ticket printing: the database is not reachable ("})
         EXPECT_GE(support::occurrences(err, line), 1u) << line << " in\n" << err;
