@@ -4,6 +4,7 @@
 #include "database/shared.h"
 #include "support/text.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -324,7 +325,9 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
 // reopen of the connection.
 TEST_F(CallTest, AnotherProgramsTableLockEndsTheTickAtOnceAndTheCallIsServedAfterTheUnlock)
 {
-    startup::config().lockWaitSeconds = 2;
+    // A wait that the poll must never sit out: a watcher sees any wait of
+    // the board's connection for a lock and ends it.
+    startup::config().lockWaitSeconds = 600;
     // The start-up's way: the board's connection, then the start-up's schema steps.
     database::Conn = database::newConnection();
     database::Conn->open(database::connectionString(database::kNamaDb, database::kUserDb, startup::config().password));
@@ -334,7 +337,7 @@ TEST_F(CallTest, AnotherProgramsTableLockEndsTheTickAtOnceAndTheCallIsServedAfte
             .text(std::size_t{0});
     };
     // (Asserted: with the server's default a write would wait a day.)
-    ASSERT_EQ(waits(), "2/2");
+    ASSERT_EQ(waits(), "600/600");
 
     auto& f = board("TestDesign");
     tick(f);
@@ -343,12 +346,30 @@ TEST_F(CallTest, AnotherProgramsTableLockEndsTheTickAtOnceAndTheCallIsServedAfte
     // The counter program holds the lock and calls ticket 5.
     other->execute("INSERT INTO t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
                    "VALUES ('2026-12-17', 5, 'Teller', 'Nasabah', '1', '2', '2')");
+    const std::string boardConnection = database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0});
+    std::atomic<bool> ticking{true};
+    std::atomic<bool> waited{false};
+    std::thread watcher([&] {
+        auto look = support::adminConnection();
+        while (ticking) {
+            if (look->query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + boardConnection +
+                            " AND STATE LIKE 'Waiting for%lock%'")
+                    .text(std::size_t{0}) != "0") {
+                waited = true;
+                look->execute("KILL QUERY " + boardConnection);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     testing::internal::CaptureStderr();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i)
         tick(f);
     const auto took = std::chrono::steady_clock::now() - start;
     const std::string err = testing::internal::GetCapturedStderr();
+    ticking = false;
+    watcher.join();
+    EXPECT_FALSE(waited) << "the poll waited for the lock";
     RecordProperty("three_locked_ticks_ms",
                    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     // The lock error, written once for the three ticks.
@@ -360,7 +381,7 @@ TEST_F(CallTest, AnotherProgramsTableLockEndsTheTickAtOnceAndTheCallIsServedAfte
     EXPECT_TRUE(f.timerEnabled("Timer1"));
     // Only the poll gives up at once: the rest of the board keeps its wait.
     other->execute("UNLOCK TABLES");
-    EXPECT_EQ(waits(), "2/2");
+    EXPECT_EQ(waits(), "600/600");
 
     tick(f);
     EXPECT_EQ(label(f, "LblAntri"), "005");
@@ -378,5 +399,5 @@ TEST_F(CallTest, AnotherProgramsTableLockEndsTheTickAtOnceAndTheCallIsServedAfte
     // Dropped and reopened: the waits are set again.
     other->execute("KILL " + database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}));
     EXPECT_THROW(waits(), platform::db::DbError);
-    EXPECT_EQ(waits(), "2/2");
+    EXPECT_EQ(waits(), "600/600");
 }
