@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     const std::string sink = startup::config().file.get("audio.sink", "");
     platform::media::setSoundPlayer(platform::media::makeGstSoundPlayer(sink));
     platform::media::setMediaCommands(platform::media::makeGstMediaCommands(sink));
+    // Before any board shows: the first scheduled sound then starts as
+    // briefly as every later one.
+    platform::media::preloadMp3Plugins(sink);
     boards::attachAll(boards::forms());
     boards::installBoardScreens(boards::forms());
     return startup::Main();

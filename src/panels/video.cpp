@@ -294,8 +294,12 @@ void TimerUpdateVideo_Timer(boards::BoardForm& form)
     // A tick that runs through lets the next outage be written again.
     auto& log = tickLogOf(form, "TimerUpdateVideo_Timer");
     try {
-        startup::videoUpdateTick();
-        log.succeeded();
+        // A missing settings row lasts until someone writes it: like a
+        // failure, its line is written once until the tick runs through.
+        if (startup::videoUpdateTick())
+            log.succeeded();
+        else
+            log.failed(startup::kNoSettingsRowLine);
     } catch (const std::exception& e) {
         log.failed("Display: " + form.formName() + " TimerUpdateVideo_Timer: " + e.what());
     }

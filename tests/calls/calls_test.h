@@ -19,12 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace callstest {
@@ -66,15 +64,6 @@ struct CallFixture : ::testing::Test {
 
     boards::BoardForm& board(const std::string& name) { return support::loadHeld(name); }
     void tick(boards::BoardForm& f) { f.raise("Timer1_Timer"); }
-    // Ticks until `done` holds (at most about 15 s): a poll that waited out
-    // another program's lock rests a few seconds before it polls again.
-    void tickUntil(boards::BoardForm& f, const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 60 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            tick(f);
-        }
-    }
     std::string label(boards::BoardForm& f, const std::string& name) { return f.text(name).toStdString(); }
 
     // A row as a counter program leaves it: called ('1') or forwarded.

@@ -408,3 +408,30 @@ TEST_F(ShellTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         boards::attachCallEngine(boards::forms());
     }
 }
+
+// While the server is away the keypad and print ticks say that the database
+// is not reachable (each line once), and nothing else: t_tnt is there, and no
+// request has been read that could stay queued.
+TEST_F(ShellTest, DuringAnOutageTheKeypadAndPrintTicksSayTheDatabaseIsNotReachable)
+{
+    auto& board = shelltest::load("TestDesign");
+    board.raise("Timer4_Timer");
+    board.raise("TimerBatasan_Timer");
+    testing::internal::CaptureStderr();
+    support::stopServer();
+    for (int i = 0; i < 5; ++i) {
+        board.raise("Timer4_Timer");
+        board.raise("TimerBatasan_Timer");
+    }
+    support::startServerAgain();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The table was there all along, and still is, with its one row.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM antrian_orq.t_tnt"), "1");
+    for (const char* line : {"Display: keypad tick of TestDesign: the database is not reachable (",
+                             "Display: ticket printing: the database is not reachable ("})
+        EXPECT_GE(support::occurrences(err, line), 1u) << line << " in\n" << err;
+    EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
+    for (const char* wrong : {"t_tnt could not be made", "stays queued", "keypad tick of TestDesign failed"})
+        EXPECT_EQ(support::occurrences(err, wrong), 0u) << wrong << " in\n" << err;
+    EXPECT_TRUE(doubles.boxes->shown.empty()) << "an outage is no printing fault to show";
+}

@@ -4,7 +4,6 @@
 // writes each distinct line once until it succeeds again.
 #pragma once
 
-#include <chrono>
 #include <set>
 #include <string>
 
@@ -20,20 +19,14 @@ public:
     // The tick ran through: the next failure is written again.
     void succeeded() { seen_.clear(); full_ = false; }
 
-    // A tick that waited out another program's lock rests for a while, so
-    // that the one thread also serves the screen while the lock lasts.
-    void restFor(std::chrono::steady_clock::duration d) { restUntil_ = std::chrono::steady_clock::now() + d; }
-    bool resting() const { return std::chrono::steady_clock::now() < restUntil_; }
-
 private:
     std::set<std::string> seen_;
     bool full_ = false;
-    std::chrono::steady_clock::time_point restUntil_{};
 };
 
 // The log of one tick by its name ("Timer1_Timer of TestDesign"), for the run.
 TickLog& tickLog(const std::string& tick);
-// Forgets what every tick has written, and every rest (a new run; tests).
+// Forgets what every tick has written (a new run; tests).
 void resetTickLogs();
 
 } // namespace platform::os
