@@ -127,18 +127,39 @@ GstElement* makeElement(const char* factory)
     return e;
 }
 
+// playbin's flags: video, audio, volume, deinterlacing of interlaced media,
+// and "native video": the sink's own converter is the only one (no second
+// conversion or scaling before it).
+constexpr guint kPlayVideo = 0x1, kPlayAudio = 0x2, kSoftVolume = 0x10, kNativeVideo = 0x40, kDeinterlace = 0x200;
+
+struct VideoSink {
+    GstElement* element = nullptr; // a new (non-floating) reference
+    bool convertsItself = false;
+};
+
 // Makes the picture's sink: nowhere without X11, else the setting's, else
-// the automatic choice. Returns a new (non-floating) reference.
-GstElement* makeVideoSink(bool x11)
+// the automatic choice.
+VideoSink makeVideoSink(bool x11, bool stretch)
 {
     if (!x11) {
         GstElement* sink = makeElement("fakesink");
         g_object_set(sink, "sync", TRUE, nullptr);
-        return sink;
+        return {sink};
     }
     if (GstElement* configured = makeSinkBin(outputs().video, "video.sink"))
-        return GST_ELEMENT(gst_object_ref_sink(configured));
-    return makeElement(automaticVideoSink().c_str());
+        return {GST_ELEMENT(gst_object_ref_sink(configured))};
+    const std::string automatic = automaticVideoSink();
+    if (automatic != "ximagesink")
+        return {makeElement(automatic.c_str())};
+    // X images are not scaled by the server: the picture is scaled to the
+    // window in one pass with its conversion to the server's pixels, with
+    // black borders (black in the server's RGB, as the window around it)
+    // where the aspect ratio is kept.
+    const std::string description =
+        std::string("videoconvertscale add-borders=") + (stretch ? "false" : "true") + " ! ximagesink";
+    if (GstElement* bin = makeSinkBin(description, "the automatic video sink"))
+        return {GST_ELEMENT(gst_object_ref_sink(bin)), true};
+    return {makeElement("ximagesink")};
 }
 
 } // namespace
@@ -267,7 +288,12 @@ void MediaPlayer::build()
         return;
     }
     const bool x11 = onX11();
-    if (GstElement* video = makeVideoSink(x11)) {
+    const VideoSink sink = makeVideoSink(x11, stretchToFit_);
+    guint flags = kPlayVideo | kPlayAudio | kSoftVolume | kDeinterlace;
+    if (sink.convertsItself)
+        flags |= kNativeVideo;
+    g_object_set(pipeline_, "flags", flags, nullptr);
+    if (GstElement* video = sink.element) {
         videoSinkName_ = factoryNames(video);
         overlay_ = overlayOf(video);
         if (overlay_ && g_object_class_find_property(G_OBJECT_GET_CLASS(overlay_), "force-aspect-ratio"))
@@ -298,12 +324,21 @@ void MediaPlayer::surfaceChanged()
         if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
             Display* display = x11->display();
             XSetWindowBackground(display, window, BlackPixel(display, DefaultScreen(display)));
-            XClearWindow(display, window);
-            XFlush(display);
         }
+        clearWindow();
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window);
     }
     gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
+}
+
+void MediaPlayer::clearWindow()
+{
+    const auto window = window_.load();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!window || !x11)
+        return;
+    XClearWindow(x11->display(), window);
+    XFlush(x11->display());
 }
 
 void MediaPlayer::setUrl(const QString& url)
@@ -323,8 +358,10 @@ void MediaPlayer::setUrl(const QString& url)
     // reports is then recognised as old and dropped.
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     generation_.fetch_add(1);
-    if (url.isEmpty())
+    if (url.isEmpty()) {
+        clearWindow(); // no picture stays behind
         return;
+    }
     gchar* uri = url.contains("://") ? g_strdup(url.toUtf8().constData())
                                      : gst_filename_to_uri(url.toLocal8Bit().constData(), nullptr);
     if (!uri) {

@@ -98,6 +98,7 @@ private:
     void build();
     void placeChildren();
     void surfaceChanged();
+    void clearWindow();
     void onReport(unsigned generation, Report what, const QString& text);
     void readLength();
     friend struct BusRelay;
