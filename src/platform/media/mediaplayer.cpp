@@ -266,6 +266,9 @@ MediaPlayer::MediaPlayer(const platform::com::PropertyBag& stored, QWidget* pare
 
 MediaPlayer::~MediaPlayer()
 {
+    // The surface outlives this body (children go last): it must not call
+    // back into a player half gone.
+    static_cast<VideoSurface*>(surface_)->changed = nullptr;
     if (pipeline_) {
         // Once the pipeline is down no GStreamer thread posts any more; the
         // relay goes before the player does.
@@ -277,6 +280,7 @@ MediaPlayer::~MediaPlayer()
     }
     if (overlay_)
         gst_object_unref(overlay_);
+    overlay_ = nullptr;
 }
 
 void MediaPlayer::build()
