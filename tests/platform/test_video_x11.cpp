@@ -275,3 +275,39 @@ TEST_F(VideoOnX11, ThePictureKeepsOrFillsItsShapeIsBlackWithoutFramesAndStaysInI
         EXPECT_TRUE(allOf(reader.read(smaller), 0)) << "stretch " << stretch;
     }
 }
+
+TEST_F(VideoOnX11, TheSinkIsChosenByCostOrNamedByTheSetting)
+{
+    // Xvfb offers the XVideo extension without an adaptor: X images.
+    EXPECT_EQ(platform::media::automaticVideoSink(), "ximagesink");
+    ScreenReader reader;
+    ASSERT_TRUE(reader.ok());
+    const struct {
+        const char* setting;
+        const char* sink;
+        int errorLines;
+    } cases[] = {
+        {"", "videoconvertscale,ximagesink", 0},
+        {"videoconvert ! videoscale ! ximagesink", "videoconvert,videoscale,ximagesink", 0},
+        {"nosuchsink", "videoconvertscale,ximagesink", 1}, // reported, then the automatic choice
+    };
+    for (const auto& c : cases) {
+        platform::media::setVideoOutputs({c.setting, "fakesink sync=true"});
+        testing::internal::CaptureStderr();
+        {
+            Board b(false);
+            EXPECT_EQ(b.player->videoSinkName().toStdString(), c.sink) << c.setting;
+            start(*b.player, "ball.avi");
+            EXPECT_FALSE(allOf(reader.read(b.frameOnScreen()), 0)) << c.setting << ": nothing drawn";
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        int lines = 0;
+        for (size_t at = err.find("Display: "); at != std::string::npos; at = err.find("Display: ", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.errorLines) << c.setting << ": " << err;
+        if (c.errorLines) {
+            EXPECT_NE(err.find("video.sink \"nosuchsink\""), std::string::npos) << err;
+        }
+    }
+    platform::media::setVideoOutputs({"", "fakesink sync=true"});
+}
