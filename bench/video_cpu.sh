@@ -5,7 +5,7 @@
 # board's video window and drawing it into the same X server the same way
 # (X images); then the board's resident memory over a longer run on code 8.
 #
-#   bench/video_cpu.sh [seconds measured per code, default 60] [minutes of the memory run, default 10]
+#   bench/video_cpu.sh [seconds measured per code, default 60; 0: none] [minutes of the memory run, default 10; 0: none]
 #
 # Run by hand, never as a test. Needs the board built and its local database
 # set up once (bash scripts/board.sh); it starts that database when it is not
@@ -37,6 +37,11 @@ bash scripts/local-mariadb.sh > /dev/null
 sql() { mariadb -S var/mysqld.sock -u lorvamedia -pvelokrimasudanto antrian_orq -N -e "$1"; }
 ORIGINAL_CODE="$(sql 'SELECT bungax FROM t_display LIMIT 1')" ||
   { echo "video_cpu: no board database yet; run bash scripts/board.sh once" >&2; exit 1; }
+# Calls waiting would be spoken and measured with the video.
+if [ "$(sql "SELECT COUNT(*) FROM t_antri WHERE ket='1'")" != 0 ]; then
+  echo "video_cpu: calls are waiting in t_antri (ket '1'); run it when none are" >&2
+  exit 1
+fi
 
 # The program folder: everything of the real one but its videos.
 mkdir -p "$WORK/program/Video"
@@ -90,7 +95,9 @@ start_gst() {
 
 # code, width and height of the board's video window (the player's size
 # without its control strip).
-for run in "2 881 481" "8 1505 929"; do
+runs=("2 881 481" "8 1505 929")
+[ "$MEASURE" -gt 0 ] || runs=()
+for run in "${runs[@]}"; do
   set -- $run
   start_board "$1"
   sleep 5 # the board's start
@@ -110,7 +117,8 @@ done
 
 if [ "$MEMORY_MINUTES" -gt 0 ]; then
   start_board 8
-  echo "video_cpu: code 8 for $MEMORY_MINUTES minutes, resident memory each minute (MB):"
+  sleep "$WARMUP" # the board's start
+  echo "video_cpu: code 8 for $MEMORY_MINUTES minutes, resident memory each minute after its start (MB):"
   line=""
   c0=$(cpu_ticks "$BOARD")
   for minute in $(seq 0 "$MEMORY_MINUTES"); do
