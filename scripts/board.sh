@@ -6,7 +6,6 @@ bash scripts/setup.sh
 bash scripts/local-mariadb.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 export DISPLAY_SETTINGS="${DISPLAY_SETTINGS:-$PWD/var/Display.ini}"
-export QT_MEDIA_BACKEND=gstreamer
 
 if [ -z "${DISPLAY:-}" ]; then
   # No screen here: a virtual X server wide enough for the board, which stands

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "boards/forms.h"
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "boards/shell/rate_startup.h"
 #include "panels/clock.h"
 #include "panels/video.h"

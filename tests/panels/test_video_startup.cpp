@@ -5,7 +5,7 @@
 
 #include "boards/boardform.h"
 #include "support/damage.h"
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "boards/shell/video_startup.h"
 
 #include <fstream>
