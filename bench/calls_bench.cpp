@@ -3,8 +3,8 @@
 // board the engine drives (its waiting counts, list and panels included).
 // Run by hand: build with -DDISPLAY_BENCH=ON, then
 //   bin/calls_bench [--without-indexes] [rows...]   (default 10000 200000 1000000)
-// --without-indexes measures each size a second time after dropping the
-// queue indexes.
+// --without-indexes measures each size a second time after dropping every
+// index of t_antri.
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -97,6 +98,20 @@ void fill(long rows)
     support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
 }
 
+// The queue table as the schema makes it, without an index: whatever
+// indexes the board adds, the figure is the table's own cost.
+void dropQueueIndexes()
+{
+    const std::string listing = "SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS "
+                                "WHERE TABLE_SCHEMA='antrian_orq' AND TABLE_NAME='t_antri'";
+    for (auto rs = support::adminQuery(listing); !rs.eof(); rs.moveNext())
+        support::adminExec("DROP INDEX `" + rs.text(std::size_t{0}) + "` ON antrian_orq.t_antri");
+    if (const auto left = support::adminQuery(listing); !left.eof()) {
+        std::fprintf(stderr, "calls_bench: t_antri keeps the index %s\n", left.text(std::size_t{0}).c_str());
+        std::exit(1);
+    }
+}
+
 struct Result {
     double idle, call;
 };
@@ -161,9 +176,7 @@ int main(int argc, char** argv)
             if (indexed) {
                 startup::Buat_Index_Antrian();
             } else {
-                support::adminExec("DROP INDEX IF EXISTS t_antri_tgl ON antrian_orq.t_antri");
-                support::adminExec("DROP INDEX IF EXISTS t_antri_ke_ket ON antrian_orq.t_antri");
-                support::adminExec("DROP INDEX IF EXISTS t_antri_day_state ON antrian_orq.t_antri");
+                dropQueueIndexes();
             }
             int next = 0;
             for (const char* form : kBoards) {

@@ -2,7 +2,9 @@
 // start sequence (MP3Stop, MP3File, MP3Play, MP3DurationInSec twice) on a
 // generated MP3 without a length header, of a jingle's and of a song's
 // length, into a fake sink. Run by hand: build with -DDISPLAY_BENCH=ON, then
-// bin/mp3_bench [rounds] (default 20).
+// bin/mp3_bench [--preload] [rounds] (default 20). --preload loads the sound
+// plugins first, as the board does at start-up; without it the first start
+// of the run loads them.
 #include "platform/media/mediacommands.h"
 #include "services/mp3.h"
 
@@ -47,10 +49,23 @@ bool writeMp3(const fs::path& path, int seconds)
 int main(int argc, char** argv)
 {
     gst_init(nullptr, nullptr);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    bool preload = false;
+    int rounds = 20;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--preload")
+            preload = true;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
     const fs::path folder = fs::temp_directory_path() / ("mp3-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     platform::media::setMediaCommands(platform::media::makeGstMediaCommands("fakesink sync=true"));
+    if (preload) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::media::preloadMp3Plugins("fakesink sync=true");
+        std::printf("preload at start-up: %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
     services::MP3Class& mp3 = services::MP3();
     for (int seconds : {5, 180}) {
         const fs::path file = folder / (std::to_string(seconds) + ".mp3");

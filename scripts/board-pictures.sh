@@ -12,5 +12,4 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] && [ ! -f "$BUILD_DIR/Makefile" ]; then
 fi
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target board-pictures
 export QT_QPA_PLATFORM=offscreen
-export QT_MEDIA_BACKEND="${QT_MEDIA_BACKEND:-gstreamer}"
 "$BUILD_DIR/bin/board-pictures" "$OUT" "$@"

@@ -6,7 +6,6 @@ bash scripts/setup.sh
 bash scripts/local-mariadb.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 export DISPLAY_SETTINGS="${DISPLAY_SETTINGS:-$PWD/var/Display.ini}"
-export QT_MEDIA_BACKEND=gstreamer
 
 if [ -z "${DISPLAY:-}" ]; then
   # No screen here: a virtual X server wide enough for the board, which stands
@@ -15,6 +14,8 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY="${VIRTUAL_DISPLAY:-:99}"
   if [ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
     Xvfb "$DISPLAY" -screen 0 3840x1080x24 -nolisten tcp > "$PWD/var/xvfb.log" 2>&1 &
+    # Left running for the next start; `kill "$(cat var/xvfb.pid)"` stops it.
+    echo $! > "$PWD/var/xvfb.pid"
     for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
   fi
   export DISPLAY_MESSAGES=stderr

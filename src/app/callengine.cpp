@@ -46,21 +46,21 @@ void enterRepairMode(BoardForm& form)
         form.setTimerEnabled(v->repairTimer, true);
 }
 
-void attachCallEngine(Forms& forms, platform::os::SteadyNow steady)
+void attachCallEngine(Forms& forms)
 {
     for (const Variant& v : variants()) {
         if (!v.call)
             continue;
         const std::string& name = v.form;
         const calls::CallDescriptor* d = &*v.call;
-        forms.attach(name, "Timer1_Timer", [d, steady](BoardForm& f) {
-            FormCallBoard board(f, steady);
+        forms.attach(name, "Timer1_Timer", [d](BoardForm& f) {
+            FormCallBoard board(f);
             calls::Timer1_Timer(board, *d);
         });
         // Every writer of the called-number label (the boards with a call
         // poll) gets it back in "000" form.
-        forms.attach(name, "LblAntri_Change", [steady](BoardForm& f) {
-            FormCallBoard board(f, steady);
+        forms.attach(name, "LblAntri_Change", [](BoardForm& f) {
+            FormCallBoard board(f);
             calls::LblAntri_Change(board);
         });
     }

@@ -66,12 +66,19 @@ void keypadTick(BoardForm& form)
         log.succeeded();
     } catch (const std::exception& e) {
         // The rest of the tick is skipped; t_tnt is made sure of, and the next
-        // tick starts afresh.
-        log.failed("keypad tick of " + form.formName() + " failed: " + e.what());
+        // tick starts afresh. While the server is away the table cannot be
+        // looked at either: that is said as what it is, not as a fault of t_tnt.
+        auto say = [&](const std::exception& failure, const std::string& otherwise) {
+            log.failed(platform::db::serverUnreachable(failure)
+                           ? "keypad tick of " + form.formName() + ": the database is not reachable (" +
+                                 failure.what() + ")"
+                           : otherwise + failure.what());
+        };
+        say(e, "keypad tick of " + form.formName() + " failed: ");
         try {
             startup::Buat_t_tnt();
         } catch (const std::exception& inner) {
-            log.failed(std::string("t_tnt could not be made: ") + inner.what());
+            say(inner, "t_tnt could not be made: ");
         }
     }
 }

@@ -46,7 +46,7 @@ void attachAll(Forms& forms)
     attachRateStartups(forms);
     attachQueueStartups(forms);
     attachVideoStartups(forms);
-    attachCallEngine(forms, std::chrono::steady_clock::now);
+    attachCallEngine(forms);
     attachKeypad(forms);
     attachRepairScreen(forms);
     attachExits(forms);

@@ -1,6 +1,6 @@
 #include "boards/boardform.h"
 
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "platform/os/log.h"
 
 #include <QCloseEvent>
@@ -195,7 +195,7 @@ QWidget* BoardForm::createWidget(const ControlSpec& c, QWidget* parent, const QS
         }
     }
     case Kind::MediaPlayer:
-        return new MediaPlayer(c.properties, parent);
+        return new platform::media::MediaPlayer(c.properties, parent);
     case Kind::Timer:
         break;
     }
@@ -495,9 +495,9 @@ platform::com::Control* BoardForm::marquee(const std::string& name) const
     return it == embedded_.end() ? nullptr : it->second.get();
 }
 
-MediaPlayer* BoardForm::mediaPlayer(const std::string& name) const
+platform::media::MediaPlayer* BoardForm::mediaPlayer(const std::string& name) const
 {
-    return qobject_cast<MediaPlayer*>(control(name));
+    return qobject_cast<platform::media::MediaPlayer*>(control(name));
 }
 
 QProgressBar* BoardForm::progressBar(const std::string& name) const

@@ -20,10 +20,13 @@
 
 class QProgressBar;
 
+namespace platform::media {
+class MediaPlayer;
+}
+
 namespace boards {
 
 class BoardForm;
-class MediaPlayer;
 
 // A handler of one event of one form: "Form_Load", "Form_Unload",
 // "Form_Resize", "<Timer>_Timer", "<Control>_Click", "<Control>_Change".
@@ -121,7 +124,7 @@ public:
     // The marquee control, or nullptr where the form has none or the control
     // library could not be loaded (then an empty placeholder stands there).
     platform::com::Control* marquee(const std::string& name = "AXMarquee2") const;
-    MediaPlayer* mediaPlayer(const std::string& name = "MediaPlayer1") const;
+    platform::media::MediaPlayer* mediaPlayer(const std::string& name = "MediaPlayer1") const;
     QProgressBar* progressBar(const std::string& name = "ProgressBar1") const;
 
     // Per-form variables (BatasTab, PathVideo, IndexVideo, ...).

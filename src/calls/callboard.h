@@ -3,7 +3,6 @@
 
 #include <QDate>
 
-#include <chrono>
 #include <string>
 
 namespace calls {
@@ -28,8 +27,6 @@ public:
     virtual void setTimer1Enabled(bool enabled) = 0;
     // Paints the window now, before the thread blocks in an announcement.
     virtual void repaint() = 0;
-    // The steady time of the board's run, for the poll's rests.
-    virtual std::chrono::steady_clock::time_point steadyNow() const = 0;
 };
 
 // A board method that the tick runs on the board (the recent-calls list or

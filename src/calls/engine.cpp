@@ -14,7 +14,6 @@
 #include "settings/config.h"
 
 #include <cctype>
-#include <chrono>
 
 namespace calls {
 
@@ -22,9 +21,6 @@ using platform::db::Value;
 using database::Exec_SQL;
 
 namespace {
-
-// The server's "Lock wait timeout exceeded", for row and table locks alike.
-constexpr long kLockWaitTimeout = 1205;
 
 // The polled row's values for the rest of the tick.
 struct Call {
@@ -125,6 +121,16 @@ std::string showOrdinary(CallBoard& board, Panels panels, const Call& call)
         board.setText("LblTeller1", call.number);
     }
     return {};
+}
+
+// The statements that record a spoken call (its close and the day's count)
+// wait the board's own lock wait for another program's lock, as every
+// statement of the board but the poll does: a call that has been spoken is
+// closed once, not spoken again for a moment's lock.
+template <class Body> void recordingSpokenCall(Body body)
+{
+    database::LockWait wait(settings::config().lockWaitSeconds);
+    body();
 }
 
 void storeDailyCount(const Call& call, const std::string& day)
@@ -236,9 +242,13 @@ void Umumkan_Antrian(const std::string& number, CounterType type, const std::str
 void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
 {
     auto& log = platform::os::tickLog(board.formName(), "Timer1_Timer");
-    if (log.resting(board.steadyNow()))
-        return;
     try {
+        // The poll's reads and its reset give up at once when another
+        // program holds the queue table (LOCK TABLES) or the rows the reset
+        // would change: the tick ends at once with the lock error and the
+        // next tick polls again, so the clock, the running text and the video
+        // keep going however long the lock lasts.
+        database::LockWait pollWait(0);
         // One day for the whole tick: a call spoken across midnight is closed
         // on the day it was polled.
         const QDate today = platform::os::clock().now().date();
@@ -263,9 +273,11 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
                 Umumkan_Antrian(board.text("LblAntri"), CounterType::Teller, call.ke, quick, letter);
                 // Closed under its own category, so a forwarded row of any
                 // category cannot stick at the head of the queue.
-                Exec_SQL("Update t_antri Set ket_cs='2', ket='2' Where no_antri=? AND tgl='" + day +
-                             "' AND loket<=>?",
-                         {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                recordingSpokenCall([&] {
+                    Exec_SQL("Update t_antri Set ket_cs='2', ket='2' Where no_antri=? AND tgl='" + day +
+                                 "' AND loket<=>?",
+                             {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                });
                 if (d.rebuild && d.rebuildAfterForwarded)
                     d.rebuild(board, today);
                 board.setText("angka_cok", "0");
@@ -286,11 +298,13 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
                     board.repaint();
                     Umumkan_Antrian(board.text("LblAntri"), csSound ? CounterType::CS : CounterType::Teller,
                                     call.ke, quick, letter);
-                    Exec_SQL("Update t_antri Set ket='2' Where no_antri=? AND tgl='" + day + "' AND loket<=>?",
-                             {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                    recordingSpokenCall([&] {
+                        Exec_SQL("Update t_antri Set ket='2' Where no_antri=? AND tgl='" + day + "' AND loket<=>?",
+                                 {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                    });
                     if (d.rebuild)
                         d.rebuild(board, today);
-                    storeDailyCount(call, isoDay);
+                    recordingSpokenCall([&] { storeDailyCount(call, isoDay); });
                     board.setText("angka_cok", "0");
                 }
             }
@@ -305,12 +319,6 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
             return;
         }
         log.failed("call tick failed: " + e.description());
-        // Another program holds the queue table (LOCK TABLES) or its rows:
-        // every tick would wait the whole lock wait, back to back, and leave
-        // the clock, marquee and video a moment in between. Rest twice the
-        // wait before polling again.
-        if (const auto* db = dynamic_cast<const platform::db::DbError*>(&e); db && db->nativeCode() == kLockWaitTimeout)
-            log.restFor(std::chrono::seconds(2 * settings::config().lockWaitSeconds), board.steadyNow());
     } catch (const std::exception& e) {
         log.failed(std::string("call tick failed: ") + e.what());
     }

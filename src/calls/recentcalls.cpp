@@ -27,16 +27,19 @@ void MunculAntrianNya(CallBoard& board, const QDate& today)
                        "' group by nama order by lm desc limit " + std::to_string(kRows));
     std::vector<platform::db::Value> counters;
     for (auto& rs = database::Rs3; !rs.eof(); rs.moveNext())
-        counters.push_back(rs.text("nama")); // a NULL name is looked up as an empty one
+        counters.push_back(rs.field("nama"));
     if (counters.empty())
         return;
 
     // The latest call of each counter, all looked up in one statement: one
-    // SELECT per counter, tagged with its row of the list.
+    // SELECT per counter, tagged with its row of the list. The names compare
+    // null-safely: the rows without a name form a group of their own, which
+    // shows its own latest call (with "=" it would find nothing and the row
+    // would keep an earlier call, shown twice in the list).
     std::string lookups;
     for (std::size_t i = 0; i < counters.size(); ++i)
         lookups += std::string(i ? " UNION ALL " : "") + "(Select " + std::to_string(i) +
-                   " as i, no_antri, nama, ke From t_antri Where ket='2' AND nama=? AND tgl='" + day +
+                   " as i, no_antri, nama, ke From t_antri Where ket='2' AND nama<=>? AND tgl='" + day +
                    "' order by lm desc limit 1)";
     database::Open_Rs2(lookups, counters);
     for (auto& rs = database::Rs2; !rs.eof(); rs.moveNext()) {

@@ -24,9 +24,22 @@ std::unique_ptr<Connection> newConnection()
     // Short lock waits, set again at every reopen: another program's open
     // transaction (row locks, 50 s by default) or its LOCK TABLES (table and
     // metadata locks, a day by default) must not freeze the board.
-    const std::string wait = std::to_string(config().lockWaitSeconds);
-    c->setSessionInit({"SET SESSION innodb_lock_wait_timeout=" + wait + ", SESSION lock_wait_timeout=" + wait});
+    c->setLockWait(config().lockWaitSeconds);
     return c;
+}
+
+LockWait::LockWait(int seconds) : conn_(Conn.get())
+{
+    if (!conn_)
+        return;
+    previous_ = conn_->lockWait();
+    conn_->setLockWait(seconds);
+}
+
+LockWait::~LockWait()
+{
+    if (conn_ && previous_ && Conn.get() == conn_)
+        conn_->setLockWait(*previous_);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace database {
@@ -63,6 +64,22 @@ void Open_Rs5(const std::string& sql, const Params& params = {});
 
 // A connection with the board's session settings (short lock waits).
 std::unique_ptr<platform::db::Connection> newConnection();
+
+// While one lives, the statements on Conn wait at most `seconds` for another
+// program's lock (0: they give up at once, with the server's error 1205);
+// then the wait before it comes back. Nothing is sent to the server until the
+// next statement, so the end of one never fails.
+class LockWait {
+public:
+    explicit LockWait(int seconds);
+    ~LockWait();
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+private:
+    platform::db::Connection* conn_;
+    std::optional<int> previous_;
+};
 
 // Connection strings of the three uses; an empty database names none.
 std::string connectionString(const std::string& database, const std::string& user, const std::string& password);

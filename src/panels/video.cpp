@@ -2,10 +2,10 @@
 
 #include "boards/boardform.h"
 #include "boards/forms.h"
-#include "boards/mediaplayer.h"
 #include "boards/variants.h"
 #include "database/shared.h"
 #include "platform/db/db.h"
+#include "platform/media/mediaplayer.h"
 #include "platform/os/ticklog.h"
 #include "platform/ui/controls.h"
 #include "platform/val.h"
@@ -40,9 +40,9 @@ QListWidget& list(boards::BoardForm& form, const char* name)
     return *l;
 }
 
-boards::MediaPlayer& player(boards::BoardForm& form)
+platform::media::MediaPlayer& player(boards::BoardForm& form)
 {
-    boards::MediaPlayer* p = form.mediaPlayer();
+    platform::media::MediaPlayer* p = form.mediaPlayer();
     if (!p)
         throw boards::BoardError(form.formName() + " has no MediaPlayer1");
     return *p;
@@ -168,7 +168,7 @@ void startEntry(boards::BoardForm& form)
     QListWidget& paths = list(form, "List2");
     if (index < 0 || index >= paths.count())
         throw platform::db::AppError(platform::db::kErrSubscript, "Invalid property array index");
-    boards::MediaPlayer& p = player(form);
+    platform::media::MediaPlayer& p = player(form);
     p.setUrl(paths.item(index)->text());
     p.play();
     form.vars()["VideoLooks"] = 0;
@@ -239,7 +239,7 @@ void Mainkan_Video(boards::BoardForm& form)
 void TimerVideox_Timer(boards::BoardForm& form)
 {
     try {
-        boards::MediaPlayer& p = player(form);
+        platform::media::MediaPlayer& p = player(form);
         if (!p.failure().isEmpty()) {
             skipEntry(form, p.failure().toStdString());
         } else if (secondsLeft(form) != 0) {
@@ -294,8 +294,12 @@ void TimerUpdateVideo_Timer(boards::BoardForm& form)
     // A tick that runs through lets the next outage be written again.
     auto& log = tickLogOf(form, "TimerUpdateVideo_Timer");
     try {
-        startup::videoUpdateTick();
-        log.succeeded();
+        // A missing settings row lasts until someone writes it: like a
+        // failure, its line is written once until the tick runs through.
+        if (startup::videoUpdateTick())
+            log.succeeded();
+        else
+            log.failed(startup::kNoSettingsRowLine);
     } catch (const std::exception& e) {
         log.failed(form.formName() + " TimerUpdateVideo_Timer: " + e.what());
     }

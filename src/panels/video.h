@@ -37,6 +37,8 @@ void TimeVolume_Timer(boards::BoardForm& form);
 // The monthly video-update trigger of the boards whose row runs it
 // (startup::videoUpdateTick). A failure (a lost connection, a table that
 // cannot be read) is logged and ends only this tick; the next one tries again.
+// A failure, or a settings row of the update that is missing, is written once
+// until a tick runs through.
 void TimerUpdateVideo_Timer(boards::BoardForm& form);
 
 // TimerVideox, TimerVideo and TimeVolume on the ten video-playing boards,

@@ -143,10 +143,10 @@ std::string failureText(const AppError& e) { return std::to_string(e.number()) +
 void report(const AppError& e)
 {
     // A database server that is away is no printing fault the operator can
-    // mend: the request waits, and the outage is logged like every tick's.
-    const auto* db = dynamic_cast<const platform::db::DbError*>(&e);
-    if (db && db->kind() == platform::db::ErrorKind::ConnectionLost) {
-        printLog().failed("printing a ticket failed (" + failureText(e) + "); the request stays queued");
+    // mend: the queue cannot even be read. The outage is logged like every
+    // tick's, and the next tick looks again.
+    if (platform::db::serverUnreachable(e)) {
+        printLog().failed("ticket printing: the database is not reachable (" + failureText(e) + ")");
         return;
     }
     if (messageOpen) {

@@ -41,6 +41,7 @@ const std::vector<ConfigKey>& configKeys()
         {"power.restart_command", &Config::restartCommand},
         {"power.tnt_shutdown_command", &Config::tntShutdownCommand},
         {"audio.sink", &Config::audioSink},
+        {"video.sink", &Config::videoSink},
         {"print.printer", &Config::printer},
         {"print.pdf_folder", &Config::pdfFolder},
         {"print.logo", &Config::ticketLogo},

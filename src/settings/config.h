@@ -46,6 +46,8 @@ struct Config {
     std::string tntShutdownCommand;                 // power.tnt_shutdown_command
     // [audio]
     std::string audioSink;                          // audio.sink (empty: the system's output)
+    // [video]
+    std::string videoSink;                          // video.sink (empty: xvimagesink or ximagesink)
     // [print]
     std::string printer;                            // print.printer (empty: the default printer)
     std::string pdfFolder;                          // print.pdf_folder

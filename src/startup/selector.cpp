@@ -125,8 +125,8 @@ void Pilih_Display()
             Exec_SQL("Update t_awalx SET stats='1'");
     }
 
-    if (Auto_Update_Video == 1 && now.toString("dd").toInt() <= 10 && Stats_Awal == 0)
-        Update_Video();
+    if (Auto_Update_Video == 1 && now.toString("dd").toInt() <= 10 && Stats_Awal == 0 && !Update_Video())
+        platform::os::logLine(kNoSettingsRowLine);
 
     const auto bungax = Rs1.field("bungax");
     // Compared whole: a large code must not wrap onto a board.

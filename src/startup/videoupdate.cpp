@@ -49,18 +49,22 @@ bool inResetWindow(const QTime& time)
 
 } // namespace
 
+const char* const kNoSettingsRowLine =
+    "video update: t_autoupdate, t_data or t_awalx has no row; no download";
+
 std::string monthVideoName() { return platform::os::clock().now().toString("MMyyyy").toStdString() + ".mp4"; }
 
-void Cek_Update_Video()
+bool Cek_Update_Video()
 {
     Open_Rs5("Select * From t_autoupdate");
     if (Rs5.eof())
-        return;
+        return true;
     if (Rs5.text("u_orqvision") == "1")
-        Update_Video();
+        return Update_Video();
+    return true;
 }
 
-void Update_Video()
+bool Update_Video()
 {
     const std::string month = monthVideoName();
     const QTime time = platform::os::clock().now().time();
@@ -70,18 +74,16 @@ void Update_Video()
 
     if (!platform::os::findFileIgnoringCase(programFolder() + "/Video", month).empty()) {
         Exec_SQL("Update t_awalx SET stats='1'");
-        return;
+        return true;
     }
-    if (Rs5.eof() || Rs2.eof() || Rs4.eof()) {
-        say("t_autoupdate, t_data or t_awalx has no row; no download");
-        return;
-    }
+    if (Rs5.eof() || Rs2.eof() || Rs4.eof())
+        return false;
 
     const bool beforeThree = time.toString("HHmmss").toInt() < 150000;
     const bool monthly = beforeThree && (Rs4.text("stats") == "0" || Stats_Awal == 0) && Rs5.text("u_orqvision") == "1";
     const bool requested = Rs2.text("update_orqvision") == "1";
     if (!monthly && !requested)
-        return;
+        return true;
 
     // The flags are written before the script starts, so a failed write never
     // leaves a running download unrecorded for the next check to start again;
@@ -95,19 +97,21 @@ void Update_Video()
         Exec_SQL("Update t_data SET update_orqvision='0'");
     if (!platform::os::launcher().startDetached({script}))
         say("the download script " + script + " could not be started; no download this time");
+    return true;
 }
 
-void videoUpdateTick()
+bool videoUpdateTick()
 {
     if (!os64())
-        return;
-    Cek_Update_Video();
-    if (!inResetWindow(platform::os::clock().now().time()))
-        return;
-    // Cek_Update_Video has reopened Rs4.
-    Open_Rs4("Select * From t_awalx");
-    if (!Rs4.eof() && Rs4.text("stats") == "1")
-        Exec_SQL("Update t_awalx SET stats='0'");
+        return true;
+    const bool rowsThere = Cek_Update_Video();
+    if (inResetWindow(platform::os::clock().now().time())) {
+        // Cek_Update_Video has reopened Rs4.
+        Open_Rs4("Select * From t_awalx");
+        if (!Rs4.eof() && Rs4.text("stats") == "1")
+            Exec_SQL("Update t_awalx SET stats='0'");
+    }
+    return rowsThere;
 }
 
 void Proses_Download2()
@@ -115,8 +119,8 @@ void Proses_Download2()
     if (!os64())
         return;
     Open_Rs5("Select * From t_data WHERE update_orqvision='1' or update_simpanan='1'");
-    if (!Rs5.eof() && Rs5.text("update_orqvision") == "1")
-        Update_Video();
+    if (!Rs5.eof() && Rs5.text("update_orqvision") == "1" && !Update_Video())
+        platform::os::logLine(kNoSettingsRowLine);
 }
 
 } // namespace startup

@@ -367,7 +367,7 @@ TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
     for (const char* name : {"lanjut", "Nomor Antrian", "Teller", "0", "7", "2"})
         std::ofstream(program.path().toStdString() + "/Sound/" + name + ".wav");
     settings::config().programFolder = program.path().toStdString();
-    app::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
+    app::attachCallEngine(boards::forms());
     auto player = std::make_shared<support::RecordingPlayer>();
     support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
 
@@ -405,6 +405,33 @@ TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
         apptest::resetForms();
         app::attachKeypad(boards::forms());
-        app::attachCallEngine(boards::forms(), support::VirtualSteadyClock().now());
+        app::attachCallEngine(boards::forms());
     }
+}
+
+// While the server is away the keypad and print ticks say that the database
+// is not reachable (each line once), and nothing else: t_tnt is there, and no
+// request has been read that could stay queued.
+TEST_F(AppTest, DuringAnOutageTheKeypadAndPrintTicksSayTheDatabaseIsNotReachable)
+{
+    auto& board = apptest::load("TestDesign");
+    board.raise("Timer4_Timer");
+    board.raise("TimerBatasan_Timer");
+    testing::internal::CaptureStderr();
+    support::stopServer();
+    for (int i = 0; i < 5; ++i) {
+        board.raise("Timer4_Timer");
+        board.raise("TimerBatasan_Timer");
+    }
+    support::startServerAgain();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The table was there all along, and still is, with its one row.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM antrian_orq.t_tnt"), "1");
+    for (const char* line : {"Display: keypad tick of TestDesign: the database is not reachable (",
+                             "Display: ticket printing: the database is not reachable ("})
+        EXPECT_GE(support::occurrences(err, line), 1u) << line << " in\n" << err;
+    EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
+    for (const char* wrong : {"t_tnt could not be made", "stays queued", "keypad tick of TestDesign failed"})
+        EXPECT_EQ(support::occurrences(err, wrong), 0u) << wrong << " in\n" << err;
+    EXPECT_TRUE(doubles.boxes->shown.empty()) << "an outage is no printing fault to show";
 }

@@ -5,7 +5,7 @@
 
 #include "app/video_startup.h"
 #include "boards/boardform.h"
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "support/damage.h"
 
 #include <fstream>

@@ -4,14 +4,13 @@
 // reader's errors.
 #include "boards_test.h"
 
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "platform/val.h"
 #include "support/doubles.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
@@ -655,7 +654,7 @@ TEST(VideoPlayer, PlaysAFileAndKnowsItsLengthAtTheStoredVolume)
     writeSilence(file, 2);
 
     BoardForm& f = boards::forms().load("TestDesignNoKursNew");
-    boards::MediaPlayer* p = f.mediaPlayer();
+    platform::media::MediaPlayer* p = f.mediaPlayer();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->duration(), 0.0);
     p->setUrl(file); // automatic start is on
@@ -664,7 +663,7 @@ TEST(VideoPlayer, PlaysAFileAndKnowsItsLengthAtTheStoredVolume)
     while (p->duration() <= 0.0 && waited.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_NEAR(p->duration(), 2.0, 0.1);
-    EXPECT_EQ(p->player()->error(), QMediaPlayer::NoError) << p->player()->errorString().toStdString();
+    EXPECT_TRUE(p->failure().isEmpty()) << p->failure().toStdString();
     p->setVolume(80);
     EXPECT_EQ(p->volume(), 80);
     p->setVolume(150);

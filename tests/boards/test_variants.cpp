@@ -3,12 +3,9 @@
 // write, the repair notice, the window, and a sample of geometry per family.
 #include "boards_test.h"
 
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QProgressBar>
-#include <QVideoWidget>
 
 #include <gtest/gtest.h>
 
@@ -365,15 +362,19 @@ TEST_P(EveryBoard, VideoBoardsCarryAPlayerWithItsStoredSettingsClippedByItsFrame
 {
     const Variant& v = GetParam();
     BoardForm& f = boards::forms().load(v.form);
-    boards::MediaPlayer* p = f.mediaPlayer();
+    platform::media::MediaPlayer* p = f.mediaPlayer();
     if (!v.playsVideo()) {
         EXPECT_EQ(p, nullptr);
         return;
     }
     ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->player(), nullptr);
-    EXPECT_EQ(p->player()->audioOutput(), p->audioOutput()) << "an audio output is always attached";
-    EXPECT_EQ(p->player()->videoOutput(), p->videoWidget());
+    // Headless, the picture goes to a sink that draws nowhere, and the sound
+    // always to the audio sink the settings name (the tests' fake one).
+    EXPECT_EQ(p->videoSinkName(), "fakesink");
+    EXPECT_EQ(p->audioSinkName(), "fakesink") << "the sound goes through the audio sink setting";
+    ASSERT_NE(p->surface(), nullptr);
+    EXPECT_EQ(p->surface()->parentWidget(), p);
+    EXPECT_TRUE(p->surface()->testAttribute(Qt::WA_NativeWindow)) << "a native window, clipped by its frame";
     EXPECT_EQ(p->volume(), 50);
     EXPECT_TRUE(p->autoStart());
     EXPECT_EQ(p->playCount(), 1);

@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,7 +37,7 @@ struct CallFixture : ::testing::Test {
     static void SetUpTestSuite()
     {
         support::application();
-        app::attachCallEngine(boards::forms(), steady().now());
+        app::attachCallEngine(boards::forms());
     }
     void SetUp() override
     {
@@ -65,24 +64,6 @@ struct CallFixture : ::testing::Test {
 
     boards::BoardForm& board(const std::string& name) { return support::loadHeld(name); }
     void tick(boards::BoardForm& f) { f.raise("Timer1_Timer"); }
-    // The board's steady time, moved by the tests: a poll that waited out
-    // another program's lock rests twice the lock wait before it polls again.
-    static support::VirtualSteadyClock& steady()
-    {
-        static support::VirtualSteadyClock c;
-        return c;
-    }
-    // Ticks just before the rest after a lock wait ends (nothing happens),
-    // then as it ends.
-    void tickThroughTheRest(boards::BoardForm& f, const std::function<bool()>& served)
-    {
-        const auto rest = std::chrono::seconds(2 * settings::config().lockWaitSeconds);
-        steady().advance(rest - std::chrono::milliseconds(1));
-        tick(f);
-        EXPECT_FALSE(served()) << "the poll did not rest twice the lock wait";
-        steady().advance(std::chrono::milliseconds(1));
-        tick(f);
-    }
     std::string label(boards::BoardForm& f, const std::string& name) { return f.text(name).toStdString(); }
 
     // A row as a counter program leaves it: called ('1') or forwarded.

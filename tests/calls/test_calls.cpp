@@ -2,6 +2,11 @@
 // sound player that records what would be spoken.
 #include "calls_test.h"
 #include "database/shared.h"
+#include "support/text.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -229,14 +234,19 @@ TEST_F(CallTest, TheLabelKeepsItsNumberInThreeDigits)
 
 TEST_F(CallTest, AFailedCloseSpeaksTheCallAgainOnTheNextTick)
 {
+    settings::config().lockWaitSeconds = 1;
     call("'Teller'", "5", "'2'");
     auto& f = board("TestDesign");
     tick(f);
-    // Another program holds the row: the close waits its short lock wait and fails.
+    // Another program holds the row all along: the close waits the board's
+    // lock wait and fails.
     auto holder = support::adminConnection("antrian_orq");
     holder->begin();
     holder->execute("SELECT * FROM t_antri WHERE no_antri=5 FOR UPDATE");
+    testing::internal::CaptureStderr();
     tick(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Lock wait timeout exceeded"), std::string::npos) << err;
     EXPECT_EQ(player->played.size(), 7u);
     EXPECT_EQ(label(f, "angka_cok"), "2");
     // Not a damaged table: the poll goes on, no repair notice.
@@ -244,12 +254,56 @@ TEST_F(CallTest, AFailedCloseSpeaksTheCallAgainOnTheNextTick)
     EXPECT_FALSE(f.isControlVisible("PicError"));
     holder->rollback();
     player->played.clear();
-    // The poll rests after the lock wait, then speaks the call again.
+    // The next tick speaks the call again and closes it.
     tick(f);
-    EXPECT_TRUE(player->played.empty());
-    tickThroughTheRest(f, [&] { return !player->played.empty(); });
     EXPECT_EQ(player->played.size(), 7u);
     EXPECT_EQ(states(), "5/Teller/2/2");
+}
+
+// The close of a spoken call waits the board's lock wait, unlike the poll:
+// a lock that another program lets go within it costs no second
+// announcement. (With the poll's wait of 0 the close would fail at once and
+// the call would be spoken again.)
+TEST_F(CallTest, TheCloseOfASpokenCallWaitsOutAShortLock)
+{
+    settings::config().lockWaitSeconds = 30;
+    call("'Teller'", "5", "'2'");
+    auto& f = board("TestDesign");
+    tick(f);
+    auto holder = support::adminConnection("antrian_orq");
+    std::thread letGo;
+    // Another program takes the table while the call is spoken, after the
+    // poll, and lets it go once the close waits for it.
+    player->onPlay = [&](std::size_t n) {
+        if (n != 7)
+            return;
+        holder->execute("LOCK TABLES t_antri WRITE");
+        letGo = std::thread([&] {
+            auto waiting = support::adminConnection();
+            for (int i = 0; i < 400; ++i) {
+                if (waiting->query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE "
+                                   "'Waiting for table metadata lock' AND INFO LIKE 'Update t_antri Set ket=%'")
+                        .text(std::size_t{0}) != "0")
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+            holder->execute("UNLOCK TABLES");
+        });
+    };
+    testing::internal::CaptureStderr();
+    tick(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(letGo.joinable()) << "the last sound was never played";
+    letGo.join();
+    player->onPlay = nullptr;
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(player->played.size(), 7u);
+    EXPECT_EQ(states(), "5/Teller/2/2");
+    EXPECT_EQ(counts(), "0/1");
+    EXPECT_EQ(label(f, "angka_cok"), "0");
+    player->played.clear();
+    tick(f);
+    EXPECT_TRUE(player->played.empty());
 }
 
 TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
@@ -263,13 +317,17 @@ TEST_F(CallTest, ADamagedQueueTableHandsOverToTheRepairScreen)
 }
 
 // Another program's LOCK TABLES t_antri WRITE (the board's own ticket
-// numbering takes exactly this lock) costs a call tick the configured lock
-// wait, not the server's default of a day, and the poll then rests twice that
-// wait; the wait holds after the start-up steps and after a reopen of the
-// connection.
-TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWaitAndThePollRests)
+// numbering takes exactly this lock): the call tick gives up at once with
+// the lock error instead of holding the board's thread for the lock wait, and
+// tries again at the next tick; a call made under the lock is shown on the
+// first tick after the unlock, then spoken once and closed once. The board's
+// lock wait for everything else holds after the start-up steps and after a
+// reopen of the connection.
+TEST_F(CallTest, AnotherProgramsTableLockEndsTheTickAtOnceAndTheCallIsServedAfterTheUnlock)
 {
-    settings::config().lockWaitSeconds = 1;
+    // A wait that the poll must never sit out: a watcher sees any wait of
+    // the board's connection for a lock and ends it.
+    settings::config().lockWaitSeconds = 600;
     // The start-up's way: the board's connection, then the start-up's schema steps.
     database::Conn = database::newConnection();
     database::Conn->open(database::connectionString(database::kNamaDb, database::kUserDb, settings::config().password));
@@ -278,27 +336,68 @@ TEST_F(CallTest, AnotherProgramsTableLockCostsTheTickOnlyTheLockWaitAndThePollRe
         return database::Conn->query("SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', @@SESSION.lock_wait_timeout)")
             .text(std::size_t{0});
     };
-    // (Asserted: with the server's default the tick below would wait a day.)
-    ASSERT_EQ(waits(), "1/1");
+    // (Asserted: with the server's default a write would wait a day.)
+    ASSERT_EQ(waits(), "600/600");
 
-    call("'Teller'", "5", "'2'");
     auto& f = board("TestDesign");
+    tick(f);
     auto other = support::adminConnection("antrian_orq");
     other->execute("LOCK TABLES t_antri WRITE");
+    // The counter program holds the lock and calls ticket 5.
+    other->execute("INSERT INTO t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
+                   "VALUES ('2026-12-17', 5, 'Teller', 'Nasabah', '1', '2', '2')");
+    const std::string boardConnection = database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0});
+    std::atomic<bool> ticking{true};
+    std::atomic<bool> waited{false};
+    std::thread watcher([&] {
+        auto look = support::adminConnection();
+        while (ticking) {
+            if (look->query("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + boardConnection +
+                            " AND STATE LIKE 'Waiting for%lock%'")
+                    .text(std::size_t{0}) != "0") {
+                waited = true;
+                look->execute("KILL QUERY " + boardConnection);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
     testing::internal::CaptureStderr();
-    tick(f);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        tick(f);
+    const auto took = std::chrono::steady_clock::now() - start;
     const std::string err = testing::internal::GetCapturedStderr();
+    ticking = false;
+    watcher.join();
+    EXPECT_FALSE(waited) << "the poll waited for the lock";
+    RecordProperty("three_locked_ticks_ms",
+                   std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    // The lock error, written once for the three ticks.
+    EXPECT_EQ(support::occurrences(err, "Display: call tick failed: "), 1u) << err;
     EXPECT_NE(err.find("Lock wait timeout exceeded"), std::string::npos) << err;
-    other->execute("UNLOCK TABLES");
-    // The poll rests twice the lock wait, leaving the thread to the screen
-    // while a lock lasts; then it serves the call.
-    tick(f);
     EXPECT_NE(label(f, "LblAntri"), "005");
-    tickThroughTheRest(f, [&] { return label(f, "LblAntri") == "005"; });
+    EXPECT_TRUE(player->played.empty());
+    EXPECT_FALSE(f.isControlVisible("PicError"));
+    EXPECT_TRUE(f.timerEnabled("Timer1"));
+    // Only the poll gives up at once: the rest of the board keeps its wait.
+    other->execute("UNLOCK TABLES");
+    EXPECT_EQ(waits(), "600/600");
+
+    tick(f);
     EXPECT_EQ(label(f, "LblAntri"), "005");
+    EXPECT_EQ(label(f, "LblTeller1"), "005");
+    EXPECT_TRUE(player->played.empty());
+    tick(f);
+    EXPECT_EQ(player->played.size(), 7u);
+    EXPECT_EQ(states(), "5/Teller/2/2");
+    EXPECT_EQ(counts(), "0/1");
+    player->played.clear();
+    tick(f);
+    tick(f);
+    EXPECT_TRUE(player->played.empty()) << "spoken once";
 
     // Dropped and reopened: the waits are set again.
     other->execute("KILL " + database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}));
     EXPECT_THROW(waits(), platform::db::DbError);
-    EXPECT_EQ(waits(), "1/1");
+    EXPECT_EQ(waits(), "600/600");
 }

@@ -289,15 +289,15 @@ TEST_F(VideoCallTest, TheRecentCallsListFollowsTheAnnouncedRowsOfToday)
          "('2026-12-17', 7, 'Teller', 'Teller O''Neil', '2', '2', '2', 10), ('2026-12-17', 804, 'CS', 'cs B', '2', "
          "'2', 'B', 11), ('2026-12-17', 805, 'CS', 'C\\\\', '2', '2', 'C', 12)",
          "CS(0)=CS - C; CS1(0)=805; CS(1)=Teller - B; CS1(1)=804; CS(2)=Teller - 2; CS1(2)=007; CS(3)=-"},
-        {"rows without a name: their row keeps its text",
-         "('2026-12-17', 6, 'Teller', NULL, '2', '2', '2', 90), ('2026-12-17', 5, 'Teller', 'Teller 1', '2', '2', '1', "
-         "10)",
-         "CS(0)=-; CS1(0)=-; CS(1)=Teller - 1; CS1(1)=005; CS(2)=-; CS1(2)=-"},
+        {"rows without a name show their own latest call",
+         "('2026-12-17', 6, 'Teller', NULL, '2', '2', '2', 90), ('2026-12-17', 3, 'Teller', NULL, '2', '2', '3', 80), "
+         "('2026-12-17', 5, 'Teller', 'Teller 1', '2', '2', '1', 10)",
+         "CS(0)=Teller - 2; CS1(0)=006; CS(1)=Teller - 1; CS1(1)=005; CS(2)=-; CS1(2)=-"},
         {"a row without a number shows the design text",
          "('2026-12-17', NULL, 'Teller', 'Teller 6', '2', '2', '6', 95)", "CS(0)=Teller - 6; CS1(0)=-; CS(1)=-"},
-        {"rows without a name find the rows with an empty one",
+        {"rows without a name and rows with an empty one are two counters",
          "('2026-12-17', 6, 'Teller', NULL, '2', '2', '2', 90), ('2026-12-17', 8, 'Teller', '', '2', '2', '4', 10)",
-         "CS(0)=Teller - 4; CS1(0)=008; CS(1)=Teller - 4; CS1(1)=008; CS(2)=-"},
+         "CS(0)=Teller - 2; CS1(0)=006; CS(1)=Teller - 4; CS1(1)=008; CS(2)=-"},
     };
     for (const char* form : {"TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024"})
         for (const auto& c : cases) {
@@ -314,6 +314,35 @@ TEST_F(VideoCallTest, TheRecentCallsListFollowsTheAnnouncedRowsOfToday)
             expectLabels(f, c.list, "after the tick");
             boards::forms().unload(form);
         }
+}
+
+// A counter program that leaves the name empty (NULL): that counter's calls
+// form a group of their own, which shows its own latest call. Looked up by
+// an empty name it would find nothing and its row would keep the call shown
+// there before, so one call would stand in two rows.
+TEST_F(VideoCallTest, ACounterWithoutANameShowsItsOwnCallAndNoCallStandsTwice)
+{
+    const std::string add = "INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) VALUES ";
+    run({"calls of a counter without a name between named counters",
+         "TestDesignNoKursNew_1920_1080",
+         "('2026-12-17', 123, 'Teller', 'Teller 4', '1', '2', '4', 10)",
+         {
+             {.spoken = "1 2 3 Teller 4",
+              .after = "CS(0)=Teller - 4; CS1(0)=123; CS(1)=-; CS1(1)=-",
+              .then = add + "('2026-12-17', 801, 'CS', 'CS A', '1', '2', 'A', 20)"},
+             {.spoken = "8 0 1 CustomerService A",
+              .after = "CS(0)=CS - A; CS1(0)=801; CS(1)=Teller - 4; CS1(1)=123; CS(2)=-",
+              .then = add + "('2026-12-17', 124, 'Teller', NULL, '1', '2', '2', 30)"},
+             {.spoken = "1 2 4 Teller 2",
+              .after = "CS(0)=Teller - 2; CS1(0)=124; CS(1)=CS - A; CS1(1)=801; CS(2)=Teller - 4; CS1(2)=123; CS(3)=-",
+              .then = add + "('2026-12-17', 802, 'CS', 'CS A', '1', '2', 'A', 40)"},
+             {.spoken = "8 0 2 CustomerService A",
+              .after = "CS(0)=CS - A; CS1(0)=802; CS(1)=Teller - 2; CS1(1)=124; CS(2)=Teller - 4; CS1(2)=123; "
+                       "CS(3)=-; CS1(3)=-"},
+             {.after = "CS(0)=CS - A; CS1(0)=802; CS(1)=Teller - 2; CS1(1)=124; CS(2)=Teller - 4; CS1(2)=123"},
+         },
+         "123/Teller/2/2 124/Teller/2/2 801/CS/2/2 802/CS/2/2",
+         "2/1"});
 }
 
 // The older board's one-query list: per counter its greatest number with

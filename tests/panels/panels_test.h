@@ -5,7 +5,7 @@
 
 #include "app/rate_startup.h"
 #include "boards/forms.h"
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "panels/clock.h"
 #include "panels/video.h"
 #include "platform/os/clock.h"

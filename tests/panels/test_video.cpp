@@ -8,13 +8,12 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
-#include "boards/mediaplayer.h"
+#include "platform/media/mediaplayer.h"
 #include "services/regional.h"
 
 #include "support/media.h"
 
 #include <QListWidget>
-#include <QMediaPlayer>
 #include <QThread>
 
 #include <chrono>
@@ -96,7 +95,7 @@ std::string readFile(const fs::path& path)
 // number of looks made after the player had told the length or its failure.
 int lookUntilDecided(boards::BoardForm& f, const std::function<bool()>& stop = [] { return false; })
 {
-    boards::MediaPlayer& p = *f.mediaPlayer();
+    platform::media::MediaPlayer& p = *f.mediaPlayer();
     const auto told = [&] { return p.duration() > 0 || !p.failure().isEmpty(); };
     int looks = 0;
     int looksAfterTold = 0;
@@ -118,7 +117,7 @@ std::vector<std::string> runPlaylist(boards::BoardForm& f, int count)
 {
     int starts = 0;
     const QMetaObject::Connection counting = QObject::connect(
-        f.mediaPlayer()->player(), &QMediaPlayer::sourceChanged, [&](const QUrl& url) { starts += url.isEmpty() ? 0 : 1; });
+        f.mediaPlayer(), &platform::media::MediaPlayer::sourceChanged, [&](const QString& url) { starts += url.isEmpty() ? 0 : 1; });
     std::vector<std::string> out;
     for (int i = 0; i < count; ++i) {
         std::string entry = BoardTest::playing(f);
@@ -422,8 +421,8 @@ TEST_F(VideoTest, AFileWhoseLengthNeverComesIsSkippedAfterFiveSeconds)
     auto& f = board("TestDesignNoKurs1024");
     panels::Load_Video(f);
     ASSERT_EQ(playing(f), "s.avi");
-    boards::MediaPlayer& p = *f.mediaPlayer();
-    ASSERT_TRUE(waitFor([&] { return p.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }));
+    platform::media::MediaPlayer& p = *f.mediaPlayer();
+    ASSERT_TRUE(waitFor([&] { return p.atEnd(); }));
     EXPECT_TRUE(p.failure().isEmpty());
     for (int look = 1; look <= 50; ++look)
         panels::TimerVideox_Timer(f);
@@ -456,7 +455,7 @@ TEST_F(VideoTest, ARealVideoPlaysHeadlessItsLengthIsKnownAndTheCountdownTurns)
     auto& f = board("TestDesignNoKursNew");
     panels::Load_Video(f);
     ASSERT_EQ(playing(f), "b.avi");
-    boards::MediaPlayer& p = *f.mediaPlayer();
+    platform::media::MediaPlayer& p = *f.mediaPlayer();
     EXPECT_EQ(p.volume(), 42);
 
     // The wait for the length, looking as the 100 ms timer would.
@@ -466,8 +465,7 @@ TEST_F(VideoTest, ARealVideoPlaysHeadlessItsLengthIsKnownAndTheCountdownTurns)
     EXPECT_NEAR(secondsLeft(f), 1.0, 0.2);
     EXPECT_NEAR(p.duration(), 1.0, 0.1);
 
-    ASSERT_TRUE(waitFor([&] { return p.player()->mediaStatus() == QMediaPlayer::EndOfMedia; }))
-        << "status " << static_cast<int>(p.player()->mediaStatus()) << ": " << p.player()->errorString().toStdString();
+    ASSERT_TRUE(waitFor([&] { return p.atEnd(); })) << p.failure().toStdString();
 
     // The countdown: whole seconds down to 0, then the next entry.
     const int seconds = static_cast<int>(std::ceil(secondsLeft(f)));

@@ -219,6 +219,51 @@ TEST_F(VideoUpdateTriggerTest, AFailingTickIsLoggedOnceAndTheNextTickTriesAgain)
     EXPECT_EQ(again, log);
 }
 
+// A settings row that is missing stays missing until someone writes it: the
+// tick says so once, not every 5 seconds, and again only after a tick that
+// found every row. (Without t_autoupdate's row the check itself does not
+// run, so there is nothing to say.)
+TEST_F(VideoUpdateTriggerTest, AMissingSettingsRowIsWrittenOnceUntilTheRowIsBack)
+{
+    auto& f = board("TestDesign_1920_1080");
+    const std::string line = "Display: video update: t_autoupdate, t_data or t_awalx has no row; no download\n";
+    for (const std::string table : {"t_data", "t_awalx"}) {
+        SCOPED_TRACE(table);
+        const std::string settings = "antrian_orq." + table;
+        support::adminExec("DROP TABLE IF EXISTS antrian_orq.kept");
+        support::adminExec("CREATE TABLE antrian_orq.kept AS SELECT * FROM " + settings);
+        support::adminExec("DELETE FROM " + settings);
+        testing::internal::CaptureStderr();
+        at(10, 0, 0);
+        for (int i = 0; i < 5; ++i)
+            tick(f);
+        const std::string missing = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(missing, line);
+
+        support::adminExec("INSERT INTO " + settings + " SELECT * FROM antrian_orq.kept");
+        setStats(1);
+        at(16, 0, 0); // after 15:00 the month's download is not started
+        testing::internal::CaptureStderr();
+        tick(f);
+        support::adminExec("DELETE FROM " + settings);
+        tick(f);
+        tick(f);
+        const std::string again = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(again, line) << "written again after a tick that found every row";
+        support::adminExec("INSERT INTO " + settings + " SELECT * FROM antrian_orq.kept");
+        tick(f);
+        EXPECT_EQ(downloads(), 0u);
+    }
+    // The window's reset still runs while a row is missing.
+    support::adminExec("DELETE FROM antrian_orq.t_data");
+    setStats(1);
+    at(14, 0, 4);
+    testing::internal::CaptureStderr();
+    tick(f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+    EXPECT_EQ(stats(), 0);
+}
+
 TEST_F(VideoUpdateTriggerTest, TheMethodNothingCallsServesARequestWhereTheSettingIs64)
 {
     board("TestDesign");

@@ -194,6 +194,43 @@ TEST_F(DbTest, FiveSnapshotsLiveSideBySideOnOneConnection)
     }
 }
 
+// The session's two lock waits, rows/tables.
+const char* const kLockWaits = "SELECT CONCAT(@@SESSION.innodb_lock_wait_timeout, '/', @@SESSION.lock_wait_timeout)";
+
+// A lock wait changed while the connection is open holds from the next
+// statement on, and again after a reopen: another connection's LOCK TABLES
+// fails a statement at once with 1205 under a wait of 0.
+TEST_F(DbTest, ALockWaitChangedWhileOpenHoldsFromTheNextStatementAndAfterAReopen)
+{
+    Connection c;
+    c.setLockWait(2);
+    c.open(boardConnectionString());
+    EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "2/2");
+    c.setLockWait(0);
+    EXPECT_EQ(c.lockWait(), 0);
+    auto other = support::adminConnection("dbtest");
+    other->execute("LOCK TABLES t WRITE");
+    EXPECT_EQ(nativeOf([&] { c.query("SELECT * FROM t WHERE id=?", {"1"}); }), 1205);
+    EXPECT_EQ(nativeOf([&] {
+                  c.begin();
+                  try {
+                      c.execute("UPDATE t SET name=? WHERE id=1", {"x"});
+                      c.commit();
+                  } catch (...) {
+                      c.rollback();
+                      throw;
+                  }
+              }),
+              1205);
+    other->execute("UNLOCK TABLES");
+    EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "0/0");
+    other->execute("KILL " + c.query("SELECT CONNECTION_ID()").text(std::size_t{0}));
+    EXPECT_THROW(c.query("SELECT 1"), DbError);
+    EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "0/0");
+    c.setLockWait(2);
+    EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "2/2");
+}
+
 // A KILL from another connection, met at once or after the server has closed
 // the socket, by a read or a write.
 TEST_F(DbTest, KilledConnectionIsReopenedWithItsSessionSettings)
@@ -203,7 +240,7 @@ TEST_F(DbTest, KilledConnectionIsReopenedWithItsSessionSettings)
             SCOPED_TRACE(std::to_string(waitMs) + " ms, " + first.name);
             conn->execute("DELETE FROM t");
             Connection c;
-            c.setSessionInit({"SET SESSION innodb_lock_wait_timeout=3"});
+            c.setLockWait(3);
             auto own = support::adminConnection("dbtest");
             c.open(boardConnectionString());
             auto id = c.query("SELECT CONNECTION_ID()").text(std::size_t{0});
@@ -215,7 +252,7 @@ TEST_F(DbTest, KilledConnectionIsReopenedWithItsSessionSettings)
             EXPECT_EQ(own->query("SELECT COUNT(*) FROM t WHERE id=9").text(std::size_t{0}), "0");
             // The next statements work, on a new thread with the session settings.
             EXPECT_NE(c.query("SELECT CONNECTION_ID()").text(std::size_t{0}), id);
-            EXPECT_EQ(c.query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
+            EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "3/3");
             c.begin();
             c.execute("INSERT INTO t VALUES (10,'after',NULL)");
             c.commit();
@@ -230,7 +267,7 @@ TEST_F(DbTest, KilledConnectionIsReopenedWithItsSessionSettings)
 TEST_F(DbTest, AServerRestartUnderAnOpenConnectionIsSurvived)
 {
     Connection c;
-    c.setSessionInit({"SET SESSION innodb_lock_wait_timeout=3"});
+    c.setLockWait(3);
     c.open(boardConnectionString());
     c.execute("INSERT INTO t VALUES (1,'before',NULL)");
     testing::internal::CaptureStderr();
@@ -240,7 +277,7 @@ TEST_F(DbTest, AServerRestartUnderAnOpenConnectionIsSurvived)
         EXPECT_THROW(i % 2 ? c.query("SELECT 1") : (c.begin(), Recordset()), DbError);
     support::startServerAgain();
     EXPECT_EQ(c.query("SELECT name FROM t").text(std::size_t{0}), "before");
-    EXPECT_EQ(c.query("SELECT @@SESSION.innodb_lock_wait_timeout").text(std::size_t{0}), "3");
+    EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "3/3");
     c.begin();
     c.execute("INSERT INTO t VALUES (2,'after',NULL)");
     c.commit();

@@ -53,23 +53,6 @@ TEST(TickLog, EachTickHasItsOwnLog)
     EXPECT_TRUE(platform::os::tickLog("TestDesign", "keypad").first("gone"));
 }
 
-// A rest lasts until the caller's clock reaches its end, whatever the real
-// time: the tick log reads no clock of its own.
-TEST(TickLog, ARestEndsWhenTheCallersClockReachesIt)
-{
-    using namespace std::chrono_literals;
-    const std::chrono::steady_clock::time_point start{};
-    TickLog log;
-    EXPECT_FALSE(log.resting(start));
-    log.restFor(4s, start);
-    EXPECT_TRUE(log.resting(start));
-    EXPECT_TRUE(log.resting(start + 4s - 1ms));
-    EXPECT_FALSE(log.resting(start + 4s));
-    // A success does not end a rest.
-    log.succeeded();
-    EXPECT_TRUE(log.resting(start + 1s));
-}
-
 // Every line of the log is one line that says it comes from the board.
 TEST(Log, ALineStartsWithTheProgramsName)
 {

@@ -3,6 +3,8 @@
 // its clicks.
 #include "services/pointerclip.h"
 
+#include "support/xserver.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -12,14 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <thread>
-
-#include <signal.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-
 namespace {
 
 class ClickCounter final : public QWidget {
@@ -28,37 +22,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
-};
-
-// A private X server for this program: the first free display number from :150.
-struct PrivateX {
-    PrivateX()
-    {
-        for (int n = 150; n < 250 && !server; ++n) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-                continue;
-            display = ":" + std::to_string(n);
-            server = std::make_unique<QProcess>();
-            server->start("Xvfb", {QString::fromStdString(display), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            if (!server->waitForStarted(5000)) {
-                server.reset();
-                return;
-            }
-            for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (server->state() != QProcess::Running)
-                server.reset();
-        }
-    }
-    ~PrivateX()
-    {
-        if (server) {
-            server->terminate();
-            server->waitForFinished(5000);
-        }
-    }
-    std::string display;
-    std::unique_ptr<QProcess> server;
 };
 
 std::string xdotool(const QStringList& args)
@@ -99,7 +62,7 @@ TEST(PointerConfinement, KeepsThePointerInsideAndTheClicksComing)
         GTEST_SKIP() << "needs Xvfb and xdotool";
     // Static, and made before the pointer service: the service's own X
     // connection closes at the program's end before the server goes.
-    static PrivateX x;
+    static support::PrivateX x;
     ASSERT_TRUE(x.server) << "no private X server";
     setenv("DISPLAY", x.display.c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);

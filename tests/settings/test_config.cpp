@@ -62,7 +62,7 @@ TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
     EXPECT_EQ(f.get("power.restart_command", ""), "systemctl reboot");
     EXPECT_EQ(f.get("board.welcome_slogan", ""), "MELAYANI DENGAN SEPENUH HATI");
     for (const char* key : {"database.test_database", "database.admin_password", "paths.program_folder",
-                            "backup.temp_file", "power.tnt_shutdown_command", "audio.sink", "print.printer",
+                            "backup.temp_file", "power.tnt_shutdown_command", "audio.sink", "video.sink", "print.printer",
                             "print.pdf_folder", "print.logo"})
         EXPECT_EQ(f.get(key, "(default)"), "(default)") << key;
 }

@@ -97,8 +97,11 @@ TEST_F(VideoUpdateTest, MissingRowsMeanNoDownloadAndNoFailure)
         support::freshDatabase();
         settings::config().programFolder = folder.string();
         doubles.launcher->started.clear();
+        EXPECT_TRUE(startup::Update_Video()) << "with every row";
+        support::freshDatabase();
+        doubles.launcher->started.clear();
         support::adminExec(std::string("DELETE FROM antrian_orq.") + table);
-        EXPECT_NO_THROW(startup::Update_Video());
+        EXPECT_FALSE(startup::Update_Video());
         EXPECT_TRUE(doubles.launcher->started.empty());
     }
 }

@@ -2,6 +2,8 @@
 // QT_QPA_PLATFORM=offscreen is set for every test program).
 #pragma once
 
+#include "platform/media/mediaplayer.h"
+
 #include <QApplication>
 
 namespace support {
@@ -12,6 +14,12 @@ inline QApplication& application()
     static char name[] = "display-test";
     static char* argv[] = {name, nullptr};
     static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
+    // The videos' sound plays in real time into nothing: no sound card here.
+    static const bool quiet = [] {
+        platform::media::setVideoOutputs({"", "fakesink sync=true"});
+        return true;
+    }();
+    (void)quiet;
     return app ? *app : *static_cast<QApplication*>(QCoreApplication::instance());
 }
 

@@ -6,12 +6,10 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
-#include "platform/os/ticklog.h"
 #include "platform/ui/messagebox.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,21 +38,6 @@ class RecordingSleeper final : public platform::os::Sleeper {
 public:
     void sleep(int milliseconds) override { waits.push_back(milliseconds); }
     std::vector<int> waits;
-};
-
-// A steady clock that moves only when the test moves it: a poll's rest is
-// passed by moving the clock, not by waiting.
-class VirtualSteadyClock {
-public:
-    platform::os::SteadyNow now() const
-    {
-        return [t = t_] { return *t; };
-    }
-    void advance(std::chrono::steady_clock::duration d) { *t_ += d; }
-
-private:
-    std::shared_ptr<std::chrono::steady_clock::time_point> t_ =
-        std::make_shared<std::chrono::steady_clock::time_point>();
 };
 
 // Thrown instead of ending the process; not a std::exception, so no handler

@@ -238,7 +238,8 @@ struct Connection::Impl {
     bool inTx = false;
     bool reopenWanted = false; // the server went away: open again at the next call
     std::string connectionString;
-    std::vector<std::string> sessionInit;
+    std::optional<int> lockWait;        // asked for
+    std::optional<int> appliedLockWait; // as the session has it now
     // The last reopen that had to wait: its error is given again until retryAt.
     std::optional<DbError> reopenFailure;
     SteadyClock::time_point retryAt{};
@@ -261,8 +262,25 @@ struct Connection::Impl {
         connected = true;
         inTx = false;
         reopenWanted = false;
-        for (const auto& s : sessionInit)
-            run(s, {});
+        appliedLockWait.reset();
+        applyLockWait();
+    }
+
+    // Both waits: innodb_lock_wait_timeout for rows, lock_wait_timeout for
+    // table and metadata locks (a day by default). One round trip, only when
+    // the wait asked for differs from the session's.
+    void applyLockWait()
+    {
+        if (!lockWait || appliedLockWait == lockWait)
+            return;
+        appliedLockWait = lockWait; // the statement below must not apply it again
+        const std::string seconds = std::to_string(*lockWait);
+        try {
+            run("SET SESSION innodb_lock_wait_timeout=" + seconds + ", SESSION lock_wait_timeout=" + seconds, {});
+        } catch (...) {
+            appliedLockWait.reset();
+            throw;
+        }
     }
 
     void disconnect()
@@ -345,6 +363,7 @@ struct Connection::Impl {
     template <typename Start, typename Body> auto withStatement(Start start, Body body)
     {
         ensureOpen();
+        applyLockWait();
         Diagnostic failure;
         {
             Statement st(dbc);
@@ -414,7 +433,8 @@ Connection::~Connection()
         SQLFreeHandle(SQL_HANDLE_ENV, d_->env);
 }
 
-void Connection::setSessionInit(std::vector<std::string> statements) { d_->sessionInit = std::move(statements); }
+void Connection::setLockWait(int seconds) { d_->lockWait = seconds; }
+std::optional<int> Connection::lockWait() const { return d_->lockWait; }
 
 void Connection::open(const std::string& connectionString)
 {
@@ -493,6 +513,12 @@ void Connection::rollback()
         d_->failed(d);
     }
     d_->setAutocommit(true);
+}
+
+bool serverUnreachable(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    return db && db->kind() == ErrorKind::ConnectionLost;
 }
 
 std::string connectionField(const std::string& key, const std::string& value)

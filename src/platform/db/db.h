@@ -70,6 +70,10 @@ private:
     std::string sqlState_;
 };
 
+// Whether a failure says that the database server cannot be reached: the
+// connection dropped, or opening it again found no server.
+bool serverUnreachable(const std::exception& e);
+
 // The snapshot of one query: every row is fetched when it opens, so any
 // number of result sets coexist on one connection and move freely.
 class Recordset {
@@ -121,8 +125,13 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Statements run after every open, also after a reconnect.
-    void setSessionInit(std::vector<std::string> statements);
+    // How long the session's statements wait for another connection's lock
+    // (a row lock, or a table or metadata lock such as LOCK TABLES), in
+    // seconds; 0 gives up at once with the server's error 1205. Set on the
+    // server before the next statement when it changed, and after every
+    // (re)open; a connection never given one keeps the server's defaults.
+    void setLockWait(int seconds);
+    std::optional<int> lockWait() const;
     void open(const std::string& connectionString);
     void close();
     bool isOpen() const;

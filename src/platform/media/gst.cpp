@@ -13,19 +13,14 @@ void ensureGst()
     (void)ready;
 }
 
-namespace {
-
-// The sink bin of a GStreamer element description ("fakesink sync=true");
-// nullptr for an empty description (the player's own default) or one that
-// cannot be built, which is reported on standard error.
-GstElement* makeAudioSink(const std::string& description)
+GstElement* makeSinkBin(const std::string& description, const char* setting)
 {
     if (description.empty())
         return nullptr;
     GError* err = nullptr;
     GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
     if (err) {
-        platform::os::logLine(std::string("audio.sink \"") + description + "\": " + err->message);
+        platform::os::logLine(std::string(setting) + " \"" + description + "\": " + err->message);
         g_error_free(err);
         if (sink)
             gst_object_unref(sink);
@@ -33,8 +28,6 @@ GstElement* makeAudioSink(const std::string& description)
     }
     return sink;
 }
-
-} // namespace
 
 Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink)
 {
@@ -47,7 +40,7 @@ Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink)
     g_free(uri);
     // Only audio: no video sink, no text.
     g_object_set(pipe.get(), "flags", 0x2 /* audio */, nullptr);
-    if (GstElement* s = makeAudioSink(sink))
+    if (GstElement* s = makeSinkBin(sink, "audio.sink"))
         g_object_set(pipe.get(), "audio-sink", s, nullptr);
     return pipe;
 }

@@ -22,6 +22,11 @@ struct PipelineDeleter {
 };
 using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
 
+// The sink bin of a GStreamer element description ("fakesink sync=true");
+// nullptr for an empty description (the player's own default) or one that
+// cannot be built, which is reported on standard error naming `setting`.
+GstElement* makeSinkBin(const std::string& description, const char* setting);
+
 // A playbin for one local file that plays audio only, into `sink`
 // (an element description; empty: the system's output).
 Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink);

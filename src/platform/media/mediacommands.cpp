@@ -8,11 +8,14 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace platform::media {
 namespace {
@@ -350,6 +353,22 @@ private:
     std::map<std::string, std::unique_ptr<Device>> devices_;
 };
 
+// A few frames of silence, as an MP3 file of a branch would be: an ID3v2.3
+// tag with a title, then MPEG-1 Layer III frames of 32 kbit/s, 32 kHz, mono,
+// each a header and 140 bytes of zeros (side information and main data of
+// nothing: silence to any decoder).
+std::string silentMp3()
+{
+    const std::string title = std::string("TIT2") + std::string("\0\0\0\2", 4) + std::string("\0\0", 2) +
+                              std::string("\0x", 2);
+    std::string data = std::string("ID3\3\0\0", 6) + std::string("\0\0\0", 3) +
+                       static_cast<char>(title.size()) + title;
+    const std::string frame = std::string("\xFF\xFB\x18\xC0", 4) + std::string(140, '\0');
+    for (int i = 0; i < 20; ++i)
+        data += frame;
+    return data;
+}
+
 class DefaultCommands final : public MediaCommands {
 public:
     int send(const std::string& command, std::string* reply, std::size_t capacity) override
@@ -372,6 +391,36 @@ std::shared_ptr<MediaCommands> setMediaCommands(std::shared_ptr<MediaCommands> c
 std::shared_ptr<MediaCommands> makeGstMediaCommands(const std::string& sink)
 {
     return std::make_shared<GstMediaCommands>(sink);
+}
+
+bool preloadMp3Plugins(const std::string& sink)
+{
+    gchar* name = nullptr;
+    GError* err = nullptr;
+    const gint fd = g_file_open_tmp("display-silence-XXXXXX.mp3", &name, &err);
+    if (fd < 0) {
+        platform::os::logLine(std::string("no file for loading the sound plugins: ") + (err ? err->message : ""));
+        if (err)
+            g_error_free(err);
+        return false;
+    }
+    const std::string path = name;
+    g_free(name);
+    const std::string silence = silentMp3();
+    const bool written = write(fd, silence.data(), silence.size()) == static_cast<ssize_t>(silence.size());
+    close(fd);
+    bool opened = false;
+    if (written) {
+        GstMediaCommands gst(sink);
+        MediaCommands& commands = gst;
+        const std::string device = "\"" + path + "\"";
+        opened = commands.send("open " + device) == kMediaOk;
+        commands.send("close " + device);
+    }
+    std::remove(path.c_str());
+    if (!opened)
+        platform::os::logLine("the sound plugins could not be loaded at start; the first sound loads them");
+    return opened;
 }
 
 } // namespace platform::media

@@ -50,4 +50,13 @@ std::shared_ptr<MediaCommands> setMediaCommands(std::shared_ptr<MediaCommands> c
 // Positions and lengths are whole milliseconds, or frames of 1/30 s.
 std::shared_ptr<MediaCommands> makeGstMediaCommands(const std::string& sink);
 
+// Loads the GStreamer plugins that opening an MP3 needs (the player, the tag
+// reader, the MP3 parser and decoder, the conversions and the sink of
+// `sink`) by opening and closing a moment of silence. GStreamer loads each
+// plugin on its first use, on the thread that uses it: without this the
+// first scheduled sound of a run holds the board's thread for the loading.
+// Returns false when the silence could not be opened (reported on standard
+// error); the plugins then load at the first real sound.
+bool preloadMp3Plugins(const std::string& sink);
+
 } // namespace platform::media

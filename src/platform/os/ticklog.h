@@ -4,8 +4,6 @@
 // writes each distinct line once until it succeeds again.
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -21,29 +19,15 @@ public:
     // The tick ran through: the next failure is written again.
     void succeeded() { seen_.clear(); full_ = false; }
 
-    // A tick that waited out another program's lock rests for a while, so
-    // that the one thread also serves the screen while the lock lasts. The
-    // caller says what time it is (the board reads the steady clock; tests
-    // move a clock of their own), so a rest costs a test no real time.
-    void restFor(std::chrono::steady_clock::duration d, std::chrono::steady_clock::time_point now)
-    {
-        restUntil_ = now + d;
-    }
-    bool resting(std::chrono::steady_clock::time_point now) const { return now < restUntil_; }
-
 private:
     std::set<std::string> seen_;
     bool full_ = false;
-    std::chrono::steady_clock::time_point restUntil_{};
 };
-
-// Where a tick reads the time for its rests: the steady clock on the board.
-using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 
 // The log of one tick of one owner (a board form, or a service such as
 // "tickets"), for the run: tickLog("TestDesign", "Timer1_Timer").
 TickLog& tickLog(const std::string& owner, const std::string& tick);
-// Forgets what every tick has written, and every rest (a new run; tests).
+// Forgets what every tick has written (a new run; tests).
 void resetTickLogs();
 
 } // namespace platform::os
