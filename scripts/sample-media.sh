@@ -3,7 +3,9 @@
 # has none, this puts a small generated video and logo there so that a new
 # board shows something: Video/contoh.avi, image/Copy of logo.png,
 # image/logo.png and the ticket's image/logo_tiket.png. Files already there
-# are left alone.
+# are left alone. The video lasts two minutes, as a branch's own clips do: a
+# video that ends stands on its last frame until the board's thread is free
+# to start the next, and a busy hall's announcements keep that thread busy.
 set -euo pipefail
 folder="${1:?usage: sample-media.sh <program folder>}"
 mkdir -p "$folder/Video" "$folder/image"
@@ -13,8 +15,8 @@ for f in "$folder"/Video/*; do
   case "$f" in *.dat|*.mov|*.mp4|*mpeg|*.avi) [ -f "$f" ] && has_video=true ;; esac
 done
 if ! $has_video; then
-  gst-launch-1.0 -q videotestsrc num-buffers=150 pattern=ball \
-    ! video/x-raw,width=320,height=180,framerate=15/1 ! jpegenc ! avimux \
+  gst-launch-1.0 -q videotestsrc num-buffers=1800 pattern=ball \
+    ! video/x-raw,width=320,height=180,framerate=15/1 ! avenc_mpeg4 bitrate=200000 ! avimux \
     ! filesink location="$folder/Video/contoh.avi"
 fi
 
