@@ -79,7 +79,7 @@ std::string settingsProgram();
 std::string downloadScript(bool mikro);
 // The dump's file while it runs: <backup folder>/dbmelati.sql.
 std::string backupTempFile();
-// TestDesignCS's own shutdown when t_tnt.tnt is 1: "<program folder>/matikan.sh".
+// The three-CS board's own shutdown when t_tnt.tnt is 1: "<program folder>/matikan.sh".
 std::string tntShutdownCommand();
 // The ticket's logo: <program folder>/image/logo_tiket.png.
 std::string ticketLogo();

@@ -25,7 +25,7 @@ private:
 };
 
 // The log of one tick of one owner (a board form, or a service such as
-// "tickets"), for the run: tickLog("TestDesign", "Timer1_Timer").
+// "tickets"), for the run: tickLog(form.formName(), "Timer1_Timer").
 TickLog& tickLog(const std::string& owner, const std::string& tick);
 // Forgets what every tick has written (a new run; tests).
 void resetTickLogs();
