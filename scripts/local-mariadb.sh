@@ -33,13 +33,14 @@ if ! mariadb-admin --no-defaults --socket="$SOCK" ping > /dev/null 2>&1; then
     echo "local-mariadb: the server did not start; see $ROOT/mariadb.log" >&2; exit 1; }
 fi
 
-# The board's settings for this server, written once; edit freely afterwards.
-if [ ! -f "$ROOT/Display.ini" ]; then
-  cat > "$ROOT/Display.ini" <<INI
-[database]
-server = localhost
-port = $PORT
-socket = $SOCK
-INI
-  chmod 600 "$ROOT/Display.ini"
+# The board's settings for this server. A file made before the first start
+# (say, with only an [audio] section) gets the server's lines put in front of
+# it; a file that has a [database] section is the user's and stays as it is.
+if ! grep -qs '^[[:space:]]*\[database\]' "$ROOT/Display.ini"; then
+  {
+    printf '[database]\nserver = localhost\nport = %s\nsocket = %s\n' "$PORT" "$SOCK"
+    if [ -f "$ROOT/Display.ini" ]; then echo; cat "$ROOT/Display.ini"; fi
+  } > "$ROOT/Display.ini.new"
+  chmod 600 "$ROOT/Display.ini.new"
+  mv "$ROOT/Display.ini.new" "$ROOT/Display.ini"
 fi
