@@ -190,11 +190,21 @@ std::string automaticVideoSink()
 struct BusRelay {
     static GstBusSyncReply onMessage(GstBus*, GstMessage* msg, gpointer data)
     {
-        auto* self = static_cast<MediaPlayer*>(data);
+        // A sync handler that drops a message owns it: the bus does not
+        // release it. Left alive, every message would also keep alive the
+        // element that posted it, and with it the decoders of every file
+        // played.
+        relay(msg, static_cast<MediaPlayer*>(data));
+        gst_message_unref(msg);
+        return GST_BUS_DROP;
+    }
+
+    static void relay(GstMessage* msg, MediaPlayer* self)
+    {
         if (gst_is_video_overlay_prepare_window_handle_message(msg)) {
             if (const auto window = self->window_.load())
                 gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(msg)), window);
-            return GST_BUS_DROP;
+            return;
         }
         MediaPlayer::Report what;
         QString text;
@@ -216,12 +226,11 @@ struct BusRelay {
             what = MediaPlayer::Report::Length;
             break;
         default:
-            return GST_BUS_DROP;
+            return;
         }
         const unsigned generation = self->generation_.load();
         QMetaObject::invokeMethod(
             self, [self, generation, what, text] { self->onReport(generation, what, text); }, Qt::QueuedConnection);
-        return GST_BUS_DROP;
     }
 };
 
