@@ -34,12 +34,13 @@ if ! mariadb-admin --no-defaults --socket="$SOCK" ping > /dev/null 2>&1; then
 fi
 
 # The board's settings for this server. A file made before the first start
-# (say, with only an [audio] section) gets the server's lines put in front of
-# it; a file that has a [database] section is the user's and stays as it is.
+# (say, with only an [audio] section) gets the server's lines added at its
+# end, so keys above its first section stay where they were; a file that has
+# a [database] section is the user's and stays as it is.
 if ! grep -qs '^[[:space:]]*\[database\]' "$ROOT/Display.ini"; then
   {
+    if [ -f "$ROOT/Display.ini" ]; then cat "$ROOT/Display.ini"; echo; fi
     printf '[database]\nserver = localhost\nport = %s\nsocket = %s\n' "$PORT" "$SOCK"
-    if [ -f "$ROOT/Display.ini" ]; then echo; cat "$ROOT/Display.ini"; fi
   } > "$ROOT/Display.ini.new"
   chmod 600 "$ROOT/Display.ini.new"
   mv "$ROOT/Display.ini.new" "$ROOT/Display.ini"

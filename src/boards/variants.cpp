@@ -9,6 +9,43 @@ namespace boards {
 
 namespace {
 
+// The fixed unload lists of the exits, in unload order.
+const FormList& exitListA()
+{
+    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign"};
+    return l;
+}
+
+const FormList& exitListB()
+{
+    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"};
+    return l;
+}
+
+const FormList& exitListC()
+{
+    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS"};
+    return l;
+}
+
+const FormList& exitListD()
+{
+    static const FormList l = {"FDisplay2",   "FResolusi1024",       "TestDesign",
+                               "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"};
+    return l;
+}
+
+const FormList& exitListE()
+{
+    // The selectable boards of codes 1 to 11, in code order.
+    static const FormList l = {"TestDesign_1920_1080",          "TestDesign",          "FResolusi1024",
+                               "FDisplayAjaNew_1920_1080",      "FDisplayAjaNew",      "FAntrianRes1024_768",
+                               "TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024",
+                               "FQuickService_1920_1080"};
+    return l;
+}
+
+
 using calls::CallDescriptor;
 using calls::Panels;
 using calls::WaitingOrder;
@@ -265,41 +302,6 @@ const Variant* variantByCode(int code)
 const Variant* variantByForm(std::string_view form)
 {
     return findVariant([form](const Variant& v) { return v.form == form; });
-}
-
-const FormList& exitListA()
-{
-    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign"};
-    return l;
-}
-
-const FormList& exitListB()
-{
-    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"};
-    return l;
-}
-
-const FormList& exitListC()
-{
-    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS"};
-    return l;
-}
-
-const FormList& exitListD()
-{
-    static const FormList l = {"FDisplay2",   "FResolusi1024",       "TestDesign",
-                               "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"};
-    return l;
-}
-
-const FormList& exitListE()
-{
-    // The selectable boards of codes 1 to 11, in code order.
-    static const FormList l = {"TestDesign_1920_1080",          "TestDesign",          "FResolusi1024",
-                               "FDisplayAjaNew_1920_1080",      "FDisplayAjaNew",      "FAntrianRes1024_768",
-                               "TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024",
-                               "FQuickService_1920_1080"};
-    return l;
 }
 
 const FormList& olderSelectorUnloads()

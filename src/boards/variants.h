@@ -125,13 +125,6 @@ const std::vector<Variant>& variants();
 const Variant* variantByCode(int code);
 const Variant* variantByForm(std::string_view form);
 
-// The fixed unload lists of the exits, in unload order.
-const FormList& exitListA();
-const FormList& exitListB();
-const FormList& exitListC();
-const FormList& exitListD();
-const FormList& exitListE();
-
 // The boards that the older selector unloads around its show, in its order.
 const FormList& olderSelectorUnloads();
 

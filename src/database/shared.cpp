@@ -9,8 +9,6 @@
 
 namespace database {
 
-using settings::config;
-
 using platform::db::AppError;
 using platform::db::Connection;
 using settings::config;

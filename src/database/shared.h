@@ -26,9 +26,6 @@ extern Recordset Rs1, Rs2, Rs3, Rs4, Rs5;
 inline constexpr const char* kUserDb = "lorvamedia";
 inline constexpr const char* kNamaDb = "antrian_orq";
 
-// Runs one statement on Conn in a transaction of its own. A failed statement's
-// transaction is rolled back before the failure reaches the caller. Returns
-// the rows the statement affected.
 // A day as the queue table's tgl is compared with, in the call, ticket and
 // print queries: "yyyy/MM/dd".
 std::string queueDay(const QDate& day);
@@ -46,6 +43,9 @@ enum class Int16Rule {
 };
 std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule);
 
+// Runs one statement on Conn in a transaction of its own. A failed statement's
+// transaction is rolled back before the failure reaches the caller. Returns
+// the rows the statement affected.
 long Exec_SQL(const std::string& sql, const Params& params = {});
 
 // "REPAIR TABLE <table>" in a transaction of its own on a short-lived

@@ -4,7 +4,6 @@
 #include "platform/os/log.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QResizeEvent>
 
 #include <gst/video/videooverlay.h>
@@ -14,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <mutex>
 
 namespace platform::media {
 
