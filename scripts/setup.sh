@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-liberation poppler-utils
   espeak-ng sox imagemagick
   libgtest-dev
+  locales
 )
 
 missing=()
@@ -26,6 +27,12 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The branch PCs' own locale, with a decimal comma: the tests read numbers
+# under it.
+if ! locale -a 2>/dev/null | grep -qix 'id_ID\.utf-\?8'; then
+  $SUDO localedef -i id_ID -f UTF-8 id_ID.UTF-8
 fi
 
 BUILD_DIR="${BUILD_DIR:-build}"

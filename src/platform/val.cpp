@@ -1,6 +1,8 @@
 #include "platform/val.h"
 
-#include <cstdlib>
+#include "platform/number.h"
+
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -27,7 +29,14 @@ double val(std::string_view text)
             break;
         }
     }
-    return digits ? std::strtod(number.c_str(), nullptr) : 0.0;
+    if (!digits)
+        return 0.0;
+    if (auto n = readNumber<double>(number))
+        return *n;
+    // Only a number too large for a double is left: it stays too large, so
+    // that a range check after this still fails.
+    const double huge = std::numeric_limits<double>::infinity();
+    return number.front() == '-' ? -huge : huge;
 }
 
 } // namespace platform
