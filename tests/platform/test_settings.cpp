@@ -176,3 +176,22 @@ TEST(Settings, ALineThatIsNoSectionAndNoKeyIsNamedByItsNumber)
                        "Display: settings /opt/board/Display.ini: line 5" + what);
     EXPECT_EQ(f.keys(), std::vector<std::string>{"database.port"});
 }
+
+// A key set twice keeps its later value, and the earlier one is named as not
+// used, by the lines of both and without either value.
+TEST(Settings, AKeySetTwiceIsNamedAndTheLaterValueUsed)
+{
+    testing::internal::CaptureStderr();
+    const auto f = SettingsFile::parse("[database]\n"
+                                       "password = first-s3cret\n"
+                                       "port = 3307\n"
+                                       "[board]\n"
+                                       "[database]\n"
+                                       "password = second-s3cret\n",
+                                       "Display.ini");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: settings Display.ini: line 6: database.password is set again (first on line 2); this "
+              "later value is used\n");
+    EXPECT_EQ(f.get("database.password", ""), "second-s3cret");
+    EXPECT_EQ(f.get("database.port", ""), "3307");
+}

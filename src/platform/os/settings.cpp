@@ -113,7 +113,11 @@ SettingsFile SettingsFile::parse(const std::string& text, const std::string& ori
         // A value in double quotes keeps its blanks and may hold ';' or '#'.
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        f.values_[section.empty() ? key : section + "." + key] = {value, number};
+        const std::string name = section.empty() ? key : section + "." + key;
+        if (auto earlier = f.values_.find(name); earlier != f.values_.end())
+            f.report(number, name + " is set again (first on line " + std::to_string(earlier->second.line) +
+                                 "); this later value is used");
+        f.values_[name] = {value, number};
     }
     return f;
 }

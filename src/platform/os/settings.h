@@ -6,9 +6,9 @@
 // mark and CRLF line ends; both are read as if absent.
 //
 // What the file cannot give is said once on standard error: a file that
-// cannot be read (then every key keeps its default) and a line that is
-// neither a section nor a key. Such a line is named by its number only, as
-// it may hold a password.
+// cannot be read (then every key keeps its default), a line that is neither
+// a section nor a key, and a key set twice (the later value counts). Such
+// lines name a key or a line's number, never a value: it may be a password.
 #pragma once
 
 #include <map>
