@@ -36,8 +36,9 @@ fi
 # The board's settings for this server. A file made before the first start
 # (say, with only an [audio] section) gets the server's lines added at its
 # end, so keys above its first section stay where they were; a file that has
-# a [database] section is the user's and stays as it is.
-if ! grep -qs '^[[:space:]]*\[database\]' "$ROOT/Display.ini"; then
+# a [database] section is the user's and stays as it is (also when an editor
+# saved it with a byte-order mark in front of its first section).
+if ! LC_ALL=C grep -Eqs $'^(\xEF\xBB\xBF)?[[:space:]]*\\[database\\]' "$ROOT/Display.ini"; then
   {
     if [ -f "$ROOT/Display.ini" ]; then cat "$ROOT/Display.ini"; echo; fi
     printf '[database]\nserver = localhost\nport = %s\nsocket = %s\n' "$PORT" "$SOCK"

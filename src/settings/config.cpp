@@ -1,8 +1,10 @@
 #include "settings/config.h"
 
+#include "platform/number.h"
 #include "platform/os/os.h"
 
 #include <cstdlib>
+#include <set>
 
 namespace settings {
 
@@ -17,14 +19,17 @@ const std::vector<ConfigKey>& configKeys()
     static const std::vector<ConfigKey> keys{
         {"database.driver", &Config::driver},
         {"database.server", &Config::server},
-        {"database.port", &Config::port},
+        {"database.port", NumberField{&Config::port, 1, 65535}},
         {"database.socket", &Config::socket},
         {"database.password", &Config::password},
         {"database.test_database", &Config::testDatabase},
         {"database.admin_user", &Config::adminUser},
         {"database.admin_password", &Config::adminPassword},
         {"database.new_admin_password", &Config::newAdminPassword},
-        {"database.lock_wait_seconds", &Config::lockWaitSeconds},
+        // At least a second, so that the close of a spoken call waits out a
+        // short lock; at most a minute, as every statement but the poll
+        // waits that long with the screen standing still.
+        {"database.lock_wait_seconds", NumberField{&Config::lockWaitSeconds, 1, 60}},
         {"board.exit_password", &Config::exitPassword},
         {"board.contact_line", &Config::contactLine},
         {"board.counter_password", &Config::counterPassword},
@@ -36,7 +41,9 @@ const std::vector<ConfigKey>& configKeys()
         {"backup.dump_tool", &Config::dumpTool},
         {"backup.folder", &Config::backupFolder},
         {"backup.temp_file", &Config::backupTempFile},
-        {"backup.timeout_seconds", &Config::backupTimeoutSeconds},
+        // The dump holds the board's start; an hour is far more than a
+        // branch's database needs, and keeps the milliseconds inside an int.
+        {"backup.timeout_seconds", NumberField{&Config::backupTimeoutSeconds, 1, 3600}},
         {"power.shutdown_command", &Config::shutdownCommand},
         {"power.restart_command", &Config::restartCommand},
         {"power.tnt_shutdown_command", &Config::tntShutdownCommand},
@@ -50,15 +57,57 @@ const std::vector<ConfigKey>& configKeys()
     return keys;
 }
 
+namespace {
+
+// The number a key gives its field; a value that is no whole number in the
+// field's range is named with the default used instead.
+int numberFrom(const platform::os::SettingsFile& f, const char* key, const NumberField& n, int fallback)
+{
+    const std::string text = f.get(key, "");
+    if (text.empty())
+        return fallback;
+    const auto value = platform::readNumber<int>(text);
+    if (value && *value >= n.min && *value <= n.max)
+        return *value;
+    f.report(f.lineOf(key), std::string(key) + " = " + text + " is not a whole number from " + std::to_string(n.min) +
+                                " to " + std::to_string(n.max) + "; the default " + std::to_string(fallback) +
+                                " is used");
+    return fallback;
+}
+
+// Names once each section and key of the file that no field reads. A key is
+// named, never its value: it may be a misspelt password.
+void reportUnknown(const platform::os::SettingsFile& f)
+{
+    const auto sectionOf = [](const std::string& key) { return key.substr(0, key.find('.')); };
+    std::set<std::string> known, knownSections;
+    for (const auto& k : configKeys()) {
+        known.insert(k.key);
+        knownSections.insert(sectionOf(k.key));
+    }
+    std::set<std::string> unknownSections;
+    for (const auto& section : f.sections())
+        if (!knownSections.count(section)) {
+            unknownSections.insert(section);
+            f.report(f.lineOfSection(section), "unknown section [" + section + "]; its keys are ignored");
+        }
+    for (const auto& key : f.keys())
+        if (!known.count(key) && !(key.find('.') != std::string::npos && unknownSections.count(sectionOf(key))))
+            f.report(f.lineOf(key), "unknown key " + key + "; ignored");
+}
+
+} // namespace
+
 Config configFrom(const platform::os::SettingsFile& f)
 {
+    reportUnknown(f);
     Config c;
     for (const auto& k : configKeys()) {
         if (auto text = std::get_if<std::string Config::*>(&k.field))
             c.**text = f.get(k.key, c.**text);
         else {
-            auto number = std::get<int Config::*>(k.field);
-            c.*number = f.getInt(k.key, c.*number);
+            const auto& number = std::get<NumberField>(k.field);
+            c.*number.field = numberFrom(f, k.key, number, c.*number.field);
         }
     }
     return c;

@@ -1,7 +1,8 @@
 // The settings that no table of the database holds, read once at start from
 // Display.ini beside the program (or the file that DISPLAY_SETTINGS names).
-// Every key of the file is a field here, with its built-in default; a key
-// that is missing or written without a value keeps the default.
+// Every field here has its built-in default and is read from the one key that
+// the settings table (configKeys) gives it, with a number's range; a key that
+// is missing or written without a value keeps the default.
 #pragma once
 
 #include "platform/os/settings.h"
@@ -14,59 +15,70 @@ namespace settings {
 
 struct Config {
     // [database]
-    std::string driver = "MariaDB Unicode";         // database.driver
-    std::string server = "localhost";               // database.server
-    int port = 3306;                                // database.port
-    std::string socket;                             // database.socket (empty: the driver's default)
-    std::string password = "velokrimasudanto";      // database.password (Password_DB)
-    std::string testDatabase;                       // database.test_database (DB_Test)
-    std::string adminUser = "root";                 // database.admin_user (User_Root)
-    std::string adminPassword;                      // database.admin_password (Password_Root)
-    std::string newAdminPassword = "garpundi486";   // database.new_admin_password (Password_Root_Baru)
-    int lockWaitSeconds = 2;                        // database.lock_wait_seconds
+    std::string driver = "MariaDB Unicode";         // the ODBC driver's registered name
+    std::string server = "localhost";
+    int port = 3306;
+    std::string socket;                             // empty: the driver's default
+    std::string password = "velokrimasudanto";      // Password_DB, of the account lorvamedia
+    std::string testDatabase;                       // DB_Test; empty names none
+    std::string adminUser = "root";                 // User_Root
+    std::string adminPassword;                      // Password_Root
+    std::string newAdminPassword = "garpundi486";   // Password_Root_Baru
+    int lockWaitSeconds = 2;
     // [board]
-    std::string exitPassword = "garpundi486";       // board.exit_password (Password_Keluar)
-    std::string contactLine = "Silakan Hubungi Administrator Sistem Antrian Kantor Anda"; // board.contact_line
-    std::string counterPassword = "1234";           // board.counter_password
-    std::string welcomeSlogan = "MELAYANI DENGAN SEPENUH HATI"; // board.welcome_slogan
+    std::string exitPassword = "garpundi486";       // Password_Keluar
+    std::string contactLine = "Silakan Hubungi Administrator Sistem Antrian Kantor Anda";
+    std::string counterPassword = "1234";
+    std::string welcomeSlogan = "MELAYANI DENGAN SEPENUH HATI";
     // [paths]; an empty path stands for the one in the program folder that
     // the function of the same name below gives.
-    std::string programFolder;                      // paths.program_folder (empty: the executable's folder)
-    std::string settingsProgram;                    // paths.settings_program
-    std::string downloadScriptMikro;                // paths.download_script_mikro
-    std::string downloadScriptRetail;               // paths.download_script_retail
+    std::string programFolder;                      // empty: the executable's folder
+    std::string settingsProgram;
+    std::string downloadScriptMikro;
+    std::string downloadScriptRetail;
     // [backup]
-    std::string dumpTool = "mariadb-dump";          // backup.dump_tool
-    std::string backupFolder = "/var/backups/display"; // backup.folder
-    std::string backupTempFile;                     // backup.temp_file (empty: <folder>/dbmelati.sql)
-    int backupTimeoutSeconds = 600;                 // backup.timeout_seconds
+    std::string dumpTool = "mariadb-dump";
+    std::string backupFolder = "/var/backups/display";
+    std::string backupTempFile;
+    int backupTimeoutSeconds = 600;
     // [power]
-    std::string shutdownCommand = "systemctl poweroff"; // power.shutdown_command
-    std::string restartCommand = "systemctl reboot";    // power.restart_command
-    std::string tntShutdownCommand;                 // power.tnt_shutdown_command
+    std::string shutdownCommand = "systemctl poweroff";
+    std::string restartCommand = "systemctl reboot";
+    std::string tntShutdownCommand;
     // [audio]
-    std::string audioSink;                          // audio.sink (empty: the system's output)
+    std::string audioSink;                          // empty: the system's output
     // [video]
-    std::string videoSink;                          // video.sink (empty: xvimagesink or ximagesink)
+    std::string videoSink;                          // empty: xvimagesink or ximagesink
     // [print]
-    std::string printer;                            // print.printer (empty: the default printer)
-    std::string pdfFolder;                          // print.pdf_folder
-    std::string ticketLogo;                         // print.logo
-    std::string tagline = "Melayani Dengan Sepenuh Hati"; // print.tagline
+    std::string printer;                            // empty: the default printer
+    std::string pdfFolder;
+    std::string ticketLogo;
+    std::string tagline = "Melayani Dengan Sepenuh Hati";
+};
+
+// A whole-number field and the values the board accepts for it; a value
+// outside them is named and the field keeps its default.
+struct NumberField {
+    int Config::*field;
+    int min;
+    int max;
+    bool operator==(const NumberField&) const = default;
 };
 
 // One key of the file and the field it sets.
 struct ConfigKey {
     const char* key; // "section.key"
-    std::variant<std::string Config::*, int Config::*> field;
+    std::variant<std::string Config::*, NumberField> field;
 };
-// Every key of Display.ini, in the file's order.
+// Every key of Display.ini, in the file's order, one row per field of Config.
 const std::vector<ConfigKey>& configKeys();
 
 // The settings in force.
 Config& config();
 // Reads the settings file: $DISPLAY_SETTINGS, else Display.ini beside the program.
 void loadConfig();
+// The settings a file gives. Every unknown section and key, and every number
+// that is not one or lies outside its field's range, is named once.
 Config configFrom(const platform::os::SettingsFile& file);
 
 // The paths whose default lies in the program folder.

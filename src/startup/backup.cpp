@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -165,7 +167,10 @@ void BackUp_Database()
         argv.push_back(kNamaDb);
 
         QCoreApplication::processEvents();
-        const int timeoutMs = cfg.backupTimeoutSeconds * 1000;
+        // In 64 bits and bounded: no setting may overflow the milliseconds,
+        // end every dump at once (0) or wait for ever (negative).
+        const int timeoutMs = static_cast<int>(
+            std::clamp(cfg.backupTimeoutSeconds * 1000LL, 1000LL, static_cast<long long>(INT_MAX)));
         const auto run = platform::os::launcher().runAndWait(argv, timeoutMs);
 
         if (!run.started)

@@ -1,11 +1,37 @@
-// The settings file's syntax: sections, comments, quotes.
+// The settings file's syntax: sections, comments, quotes, line ends; and
+// what it says about a file it cannot read.
 #include "platform/os/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+namespace fs = std::filesystem;
 using platform::os::SettingsFile;
+
+namespace {
+
+// A folder of this test program's own, removed at the end.
+struct TempFolder {
+    fs::path path = fs::temp_directory_path() / ("display-settings-" + std::to_string(::getpid()));
+    TempFolder() { fs::create_directories(path); }
+    ~TempFolder() { fs::remove_all(path); }
+};
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+} // namespace
 
 TEST(Settings, ReadsSectionsCommentsAndQuotedValues)
 {
@@ -17,14 +43,13 @@ TEST(Settings, ReadsSectionsCommentsAndQuotedValues)
                                  "socket=\"/run/my sock;x\"\n"
                                  "port = 3307\n"
                                  "bad = 12x\n"
-                                 "no equals sign\n"
-                                 "[board]\r\n"
+                                 "[board] ; the screen\r\n"
                                  "contact_line = Hubungi TI 021-555\r\n");
     EXPECT_EQ(f.get("top", ""), "1");
     EXPECT_EQ(f.get("database.password", ""), "s3cret");
     EXPECT_EQ(f.get("database.socket", ""), "/run/my sock;x");
-    EXPECT_EQ(f.getInt("database.port", 0), 3307);
-    EXPECT_EQ(f.getInt("database.bad", 42), 42);
+    EXPECT_EQ(f.get("database.port", ""), "3307");
+    EXPECT_EQ(f.get("database.bad", ""), "12x");
     EXPECT_EQ(f.get("board.contact_line", ""), "Hubungi TI 021-555");
     EXPECT_FALSE(f.find("database.missing"));
 }
@@ -50,4 +75,123 @@ TEST(Settings, TrailingCommentsEndTheValue)
         auto f = SettingsFile::parse(std::string("[s]\n") + c.line + "\n");
         EXPECT_EQ(f.get("s.k", "(default)"), c.value ? c.value : "(default)");
     }
+}
+
+// Editors save the file with a byte-order mark, CRLF line ends or both: the
+// file reads as the plain one does, the first section's keys included, and
+// without a word.
+TEST(Settings, AByteOrderMarkAndCrlfLineEndsReadAsAPlainFile)
+{
+    const std::string plain = "[power]\n"
+                              "shutdown_command = /opt/board/off.sh ; ours\n"
+                              "[database]\n"
+                              "port = 3307\n";
+    std::string crlf;
+    for (char c : plain)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"plain", plain}, {"crlf", crlf}, {"bom", bom + plain}, {"bom-crlf", bom + crlf}};
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir.path / (std::string(c.name) + ".ini");
+        writeFile(path, c.bytes);
+        testing::internal::CaptureStderr();
+        const auto f = SettingsFile::load(path);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(f.keys(), (std::vector<std::string>{"database.port", "power.shutdown_command"}));
+        EXPECT_EQ(f.get("power.shutdown_command", ""), "/opt/board/off.sh");
+        EXPECT_EQ(f.get("database.port", ""), "3307");
+        EXPECT_EQ(f.sections(), (std::vector<std::string>{"database", "power"}));
+    }
+}
+
+// A file that cannot be read gives no values and one line that names it and
+// says why: the board then runs on its built-in defaults, and whoever reads
+// the journal knows that this is why.
+TEST(Settings, AFileThatCannotBeReadIsNamedOnceWithTheReason)
+{
+    TempFolder dir;
+    writeFile(dir.path / "regular.ini", "[database]\nport = 3307\n");
+    ASSERT_EQ(::mkfifo((dir.path / "pipe.ini").c_str(), 0600), 0);
+    const struct Case {
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {dir.path / "Display.ini", "No such file or directory"},
+        {dir.path, "it is a folder"},
+        {dir.path / "regular.ini" / "Display.ini", "Not a directory"},
+        // Opens with no writer and no wait; it is still no settings file.
+        {dir.path / "pipe.ini", "it is not a regular file"},
+        // A regular file whose reading fails, even for root: this process's
+        // memory at address 0, which is never mapped.
+        {"/proc/self/mem", "Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        const auto f = SettingsFile::load(c.path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Display: settings " + c.path.string() + ": cannot be read (" + c.reason +
+                           "); every setting keeps its built-in default\n");
+        EXPECT_EQ(f.keys(), std::vector<std::string>{});
+    }
+}
+
+TEST(Settings, AFileWithoutReadPermissionIsNamedWithTheReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 000; /proc/self/mem stands for an unreadable file instead";
+    TempFolder dir;
+    const fs::path path = dir.path / "Display.ini";
+    writeFile(path, "[database]\nport = 3307\n");
+    fs::permissions(path, fs::perms::none);
+    testing::internal::CaptureStderr();
+    const auto f = SettingsFile::load(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lineCount(err), 1u) << err;
+    EXPECT_NE(err.find(path.string() + ": cannot be read (Permission denied)"), std::string::npos) << err;
+    EXPECT_FALSE(f.find("database.port"));
+}
+
+// A line that is neither a section nor a key = value is named by its number,
+// never by its text: "password s3cret" is a password with a missing '='.
+TEST(Settings, ALineThatIsNoSectionAndNoKeyIsNamedByItsNumber)
+{
+    testing::internal::CaptureStderr();
+    const auto f = SettingsFile::parse("[database]\n"
+                                       "password s3cret\n"
+                                       "\n"
+                                       "= s3cret\n"
+                                       "[power ; not closed\n"
+                                       "port = 3307\n",
+                                       "/opt/board/Display.ini");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string what = ": neither a [section] nor a key = value; ignored\n";
+    EXPECT_EQ(err, "Display: settings /opt/board/Display.ini: line 2" + what +
+                       "Display: settings /opt/board/Display.ini: line 4" + what +
+                       "Display: settings /opt/board/Display.ini: line 5" + what);
+    EXPECT_EQ(f.keys(), std::vector<std::string>{"database.port"});
+}
+
+// A key set twice keeps its later value, and the earlier one is named as not
+// used, by the lines of both and without either value.
+TEST(Settings, AKeySetTwiceIsNamedAndTheLaterValueUsed)
+{
+    testing::internal::CaptureStderr();
+    const auto f = SettingsFile::parse("[database]\n"
+                                       "password = first-s3cret\n"
+                                       "port = 3307\n"
+                                       "[board]\n"
+                                       "[database]\n"
+                                       "password = second-s3cret\n",
+                                       "Display.ini");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: settings Display.ini: line 6: database.password is set again (first on line 2); this "
+              "later value is used\n");
+    EXPECT_EQ(f.get("database.password", ""), "second-s3cret");
+    EXPECT_EQ(f.get("database.port", ""), "3307");
 }

@@ -38,6 +38,10 @@ std::string readmeSettingsBlock()
     return text;
 }
 
+// The field a row of the settings table sets.
+std::string settings::Config::*memberOf(std::string settings::Config::*field) { return field; }
+int settings::Config::*memberOf(const settings::NumberField& number) { return number.field; }
+
 } // namespace
 
 // The settings block of the README, read as it stands: every key keeps its
@@ -57,7 +61,7 @@ TEST(Settings, TheReadmesOwnSettingsBlockGivesTheDefaults)
     EXPECT_EQ(c.contactLine, d.contactLine);
     EXPECT_EQ(f.get("backup.dump_tool", ""), "mariadb-dump");
     EXPECT_EQ(f.get("backup.folder", ""), "/var/backups/display");
-    EXPECT_EQ(f.getInt("backup.timeout_seconds", 0), 600);
+    EXPECT_EQ(c.backupTimeoutSeconds, 600);
     EXPECT_EQ(f.get("power.shutdown_command", ""), "systemctl poweroff");
     EXPECT_EQ(f.get("power.restart_command", ""), "systemctl reboot");
     EXPECT_EQ(f.get("board.welcome_slogan", ""), "MELAYANI DENGAN SEPENUH HATI");
@@ -88,7 +92,7 @@ TEST(Settings, TheReadmeListsEveryKeyOfTheSettingsTableAndNoOther)
     const settings::Config builtIn;
     for (const auto& k : settings::configKeys()) {
         SCOPED_TRACE(k.key);
-        std::visit([&](auto field) { EXPECT_EQ(read.*field, builtIn.*field); }, k.field);
+        std::visit([&](auto field) { EXPECT_EQ(read.*memberOf(field), builtIn.*memberOf(field)); }, k.field);
     }
 }
 
@@ -96,19 +100,20 @@ TEST(Settings, TheReadmeListsEveryKeyOfTheSettingsTableAndNoOther)
 // to a distinct value gives every field that value.
 TEST(Settings, EveryKeySetsItsOwnField)
 {
+    // Numbers from 1 up: inside every number's range.
     SettingsFile f;
-    int n = 100;
+    int n = 0;
     for (const auto& k : settings::configKeys())
         f.set(k.key, std::to_string(++n));
     const auto c = settings::configFrom(f);
-    n = 100;
+    n = 0;
     for (const auto& k : settings::configKeys()) {
         SCOPED_TRACE(k.key);
         const std::string expected = std::to_string(++n);
         std::visit(
             [&](auto field) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(c.*field)>, int>)
-                    EXPECT_EQ(c.*field, std::stoi(expected));
+                if constexpr (std::is_same_v<decltype(field), settings::NumberField>)
+                    EXPECT_EQ(std::to_string(c.*field.field), expected);
                 else
                     EXPECT_EQ(c.*field, expected);
             },
@@ -152,4 +157,158 @@ TEST(Settings, TheEnvironmentNamesAnotherFile)
     EXPECT_EQ(settings::config().server, "localhost");
     std::filesystem::remove(path);
     settings::config() = settings::Config();
+}
+
+namespace {
+
+// Converts to any field's type; only ever named in unevaluated braces.
+struct AnyField {
+    template <class T>
+    operator T() const;
+};
+
+// The number of fields of an aggregate: the most initialisers its braces take.
+template <class T, class... Fields>
+constexpr std::size_t fieldCount()
+{
+    if constexpr (requires { T{Fields{}..., AnyField{}}; })
+        return fieldCount<T, Fields..., AnyField>();
+    else
+        return sizeof...(Fields);
+}
+
+const settings::ConfigKey& row(const std::string& key)
+{
+    const auto& keys = settings::configKeys();
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.key == key; });
+    if (it == keys.end())
+        throw std::logic_error("no key " + key);
+    return *it;
+}
+
+} // namespace
+
+// Each field of Config is read from exactly one key: a field added without
+// its row in the table fails here rather than never being read.
+TEST(Settings, EveryFieldOfConfigHasOneKey)
+{
+    const auto& keys = settings::configKeys();
+    EXPECT_EQ(keys.size(), fieldCount<settings::Config>()) << "fields of Config without a key, or keys too many";
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t j = i + 1; j < keys.size(); ++j)
+            EXPECT_FALSE(keys[i].field == keys[j].field) << keys[i].key << " and " << keys[j].key << " set one field";
+}
+
+// Every number's built-in default lies in its range, and the README's
+// settings block states the range on the key's line.
+TEST(Settings, EveryNumberHasARangeThatHoldsItsDefaultAndTheReadmeSaysIt)
+{
+    const std::string readme = readmeSettingsBlock();
+    const settings::Config builtIn;
+    int numbers = 0;
+    for (const auto& k : settings::configKeys()) {
+        const auto* number = std::get_if<settings::NumberField>(&k.field);
+        if (!number)
+            continue;
+        ++numbers;
+        SCOPED_TRACE(k.key);
+        EXPECT_LT(number->min, number->max);
+        EXPECT_GE(builtIn.*number->field, number->min);
+        EXPECT_LE(builtIn.*number->field, number->max);
+        const std::string key = std::string(k.key).substr(std::string(k.key).find('.') + 1);
+        const std::string range = std::to_string(number->min) + " to " + std::to_string(number->max);
+        const auto at = readme.find("\n" + key + " = " + std::to_string(builtIn.*number->field));
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(readme.substr(at, readme.find('\n', at + 1) - at).find(range), std::string::npos) << range;
+    }
+    EXPECT_EQ(numbers, 3);
+}
+
+// Sections and keys that nothing reads are named once each, with their line:
+// a misspelt key, a section in the wrong case, a key before any section. The
+// keys of an unknown section are not named again one by one, and no value is
+// ever written (a misspelt password key keeps its secret).
+TEST(Settings, UnknownSectionsAndKeysAreNamedOnceEach)
+{
+    const auto f = SettingsFile::parse("top = 1\n"
+                                       "[Power]\n"
+                                       "shutdown_command = /opt/board/off.sh\n"
+                                       "restart_command = /opt/board/re.sh\n"
+                                       "[power]\n"
+                                       "shutdown_comand = /opt/board/off.sh\n"
+                                       "[database]\n"
+                                       "pasword = s3cret\n"
+                                       "port = 3307\n"
+                                       "[Power]\n"
+                                       "shutdown_command = /opt/board/again.sh\n"
+                                       "[extra]\n",
+                                       "Display.ini");
+    testing::internal::CaptureStderr();
+    const auto c = settings::configFrom(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Display: settings Display.ini: line 2: unknown section [Power]; its keys are ignored\n"
+                   "Display: settings Display.ini: line 12: unknown section [extra]; its keys are ignored\n"
+                   "Display: settings Display.ini: line 8: unknown key database.pasword; ignored\n"
+                   "Display: settings Display.ini: line 6: unknown key power.shutdown_comand; ignored\n"
+                   "Display: settings Display.ini: line 1: unknown key top; ignored\n");
+    EXPECT_EQ(c.shutdownCommand, "systemctl poweroff");
+    EXPECT_EQ(c.password, "velokrimasudanto");
+    EXPECT_EQ(c.port, 3307);
+}
+
+// A number that is none, is not whole, does not fit an int or lies outside
+// its key's range is named (key, value, the default used instead) and the
+// field keeps its default; the ends of each range are taken as they are.
+TEST(Settings, ABadNumberIsNamedAndTheDefaultUsed)
+{
+    const struct Case {
+        const char* key;
+        const char* value;
+        bool taken;
+    } cases[] = {
+        {"database.port", "abc", false},
+        {"database.port", "3307.5", false},
+        {"database.port", "99999999999", false},
+        {"database.port", "-1", false},
+        {"database.port", "0", false},
+        {"database.port", "65536", false},
+        {"database.port", "99999", false},
+        {"database.port", "3307 3308", false},
+        {"database.port", "1", true},
+        {"database.port", "65535", true},
+        {"database.lock_wait_seconds", "-5", false},
+        {"database.lock_wait_seconds", "0", false},
+        {"database.lock_wait_seconds", "61", false},
+        {"database.lock_wait_seconds", "1", true},
+        {"database.lock_wait_seconds", "60", true},
+        {"backup.timeout_seconds", "0", false},
+        {"backup.timeout_seconds", "-1", false},
+        {"backup.timeout_seconds", "3000000", false},
+        {"backup.timeout_seconds", "3601", false},
+        {"backup.timeout_seconds", "1", true},
+        {"backup.timeout_seconds", "3600", true},
+    };
+    const settings::Config builtIn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        const std::string key(c.key);
+        const auto dot = key.find('.');
+        const auto f = SettingsFile::parse(
+            "[" + key.substr(0, dot) + "]\n" + key.substr(dot + 1) + " = " + c.value + " ; a comment\n", "Display.ini");
+        const auto& number = std::get<settings::NumberField>(row(key).field);
+        const int fallback = builtIn.*number.field;
+        testing::internal::CaptureStderr();
+        const auto read = settings::configFrom(f);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.taken) {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(std::to_string(read.*number.field), c.value);
+        } else {
+            EXPECT_EQ(err, "Display: settings Display.ini: line 2: " + key + " = " + c.value +
+                               " is not a whole number from " + std::to_string(number.min) + " to " +
+                               std::to_string(number.max) + "; the default " + std::to_string(fallback) +
+                               " is used\n");
+            EXPECT_EQ(read.*number.field, fallback);
+        }
+    }
 }

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -151,4 +152,16 @@ TEST_F(BackupTest, TheDumpToolIsACommandAndItsOptionsFileHasNoName)
     EXPECT_EQ(args.rfind("--defaults-extra-file=/dev/fd/", 0), 0u) << args;
     EXPECT_NE(args.find("\n--single-transaction\n--user=lorvamedia\n"), std::string::npos) << args;
     EXPECT_EQ(readFile(dir / "link").rfind("/memfd:", 0), 0u) << readFile(dir / "link");
+}
+
+// The dump's time limit is counted in milliseconds without overflow, even
+// for a number far past what the settings file accepts (the sanitizer build
+// stops at an overflow).
+TEST_F(BackupTest, ATimeLimitPastTheSettingsRangeStillLetsTheDumpFinish)
+{
+    const int saved = settings::config().backupTimeoutSeconds;
+    settings::config().backupTimeoutSeconds = std::numeric_limits<int>::max();
+    startup::BackUp_Database();
+    settings::config().backupTimeoutSeconds = saved;
+    EXPECT_TRUE(fs::exists(today()));
 }

@@ -1,13 +1,19 @@
 #include "platform/os/settings.h"
 
-#include <charconv>
-#include <fstream>
+#include "platform/os/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 namespace platform::os {
 namespace {
 
-std::string trim(std::string s)
+std::string trim(const std::string& s)
 {
     const char* ws = " \t\r\n";
     auto b = s.find_first_not_of(ws);
@@ -17,53 +23,101 @@ std::string trim(std::string s)
     return s.substr(b, e - b + 1);
 }
 
-// The value without its comment: an unquoted ';' or '#' starts one.
-std::string withoutComment(const std::string& value)
+// The line without its comment: an unquoted ';' or '#' starts one.
+std::string withoutComment(const std::string& line)
 {
     bool quoted = false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '"')
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
             quoted = !quoted;
-        else if (!quoted && (value[i] == ';' || value[i] == '#'))
-            return value.substr(0, i);
+        else if (!quoted && (line[i] == ';' || line[i] == '#'))
+            return line.substr(0, i);
     }
-    return value;
+    return line;
+}
+
+// The file's whole text, or why there is none.
+struct FileText {
+    std::string text;
+    std::string failure;
+};
+
+FileText readWholeFile(const std::string& path)
+{
+    // Non-blocking, so that a named pipe in the file's place cannot hold the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {{}, std::strerror(errno)};
+    FileText out;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        out.failure = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        out.failure = "it is a folder";
+    else if (!S_ISREG(st.st_mode))
+        out.failure = "it is not a regular file";
+    char buffer[4096];
+    while (out.failure.empty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            out.failure = std::strerror(errno);
+        else if (n == 0)
+            break;
+        else
+            out.text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!out.failure.empty())
+        out.text.clear();
+    return out;
 }
 
 } // namespace
 
 SettingsFile SettingsFile::load(const std::string& path)
 {
-    std::ifstream in(path);
-    if (!in)
-        return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str());
+    const auto file = readWholeFile(path);
+    auto f = parse(file.text, path);
+    if (!file.failure.empty())
+        f.report(0, "cannot be read (" + file.failure + "); every setting keeps its built-in default");
+    return f;
 }
 
-SettingsFile SettingsFile::parse(const std::string& text)
+SettingsFile SettingsFile::parse(const std::string& text, const std::string& origin)
 {
     SettingsFile f;
+    f.origin_ = origin;
     std::istringstream in(text);
+    // A byte-order mark would otherwise glue itself to the first section's name.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        in.seekg(3);
     std::string line, section;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == ';' || line[0] == '#')
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = trim(withoutComment(line));
+        if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']') {
             section = trim(line.substr(1, line.size() - 2));
+            f.sections_.try_emplace(section, number);
             continue;
         }
         auto eq = line.find('=');
-        if (eq == std::string::npos)
+        if (eq == std::string::npos || eq == 0) {
+            f.report(number, "neither a [section] nor a key = value; ignored");
             continue;
+        }
         auto key = trim(line.substr(0, eq));
-        auto value = trim(withoutComment(line.substr(eq + 1)));
+        auto value = trim(line.substr(eq + 1));
         // A value in double quotes keeps its blanks and may hold ';' or '#'.
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        f.values_[section.empty() ? key : section + "." + key] = value;
+        const std::string name = section.empty() ? key : section + "." + key;
+        if (auto earlier = f.values_.find(name); earlier != f.values_.end())
+            f.report(number, name + " is set again (first on line " + std::to_string(earlier->second.line) +
+                                 "); this later value is used");
+        f.values_[name] = {value, number};
     }
     return f;
 }
@@ -73,7 +127,7 @@ std::optional<std::string> SettingsFile::find(const std::string& key) const
     auto it = values_.find(key);
     if (it == values_.end())
         return std::nullopt;
-    return it->second;
+    return it->second.text;
 }
 
 std::string SettingsFile::get(const std::string& key, const std::string& fallback) const
@@ -91,14 +145,32 @@ std::vector<std::string> SettingsFile::keys() const
     return out;
 }
 
-int SettingsFile::getInt(const std::string& key, int fallback) const
+std::vector<std::string> SettingsFile::sections() const
 {
-    auto v = find(key);
-    if (!v)
-        return fallback;
-    int out = 0;
-    auto [p, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
-    return (ec == std::errc() && p == v->data() + v->size()) ? out : fallback;
+    std::vector<std::string> out;
+    for (const auto& [section, line] : sections_)
+        out.push_back(section);
+    return out;
+}
+
+int SettingsFile::lineOf(const std::string& key) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? 0 : it->second.line;
+}
+
+int SettingsFile::lineOfSection(const std::string& section) const
+{
+    auto it = sections_.find(section);
+    return it == sections_.end() ? 0 : it->second;
+}
+
+void SettingsFile::report(int line, const std::string& text) const
+{
+    std::string where = origin_.empty() ? "settings" : "settings " + origin_;
+    if (line > 0)
+        where += ": line " + std::to_string(line);
+    logLine(where + ": " + text);
 }
 
 } // namespace platform::os

@@ -2,7 +2,13 @@
 // addressed as "section.key". Lines starting with ';' or '#' are comments, and
 // so is the rest of a line from a ';' or '#' outside double quotes. A value
 // wholly in double quotes loses them; quotes inside a value stay (a command's
-// words).
+// words). Editors on the branch PCs may save the file with a UTF-8 byte-order
+// mark and CRLF line ends; both are read as if absent.
+//
+// What the file cannot give is said once on standard error: a file that
+// cannot be read (then every key keeps its default), a line that is neither
+// a section nor a key, and a key set twice (the later value counts). Such
+// lines name a key or a line's number, never a value: it may be a password.
 #pragma once
 
 #include <map>
@@ -15,19 +21,36 @@ namespace platform::os {
 class SettingsFile {
 public:
     SettingsFile() = default;
-    // Reads the file; a missing file gives no values (every key its default).
+    // Reads the file; one that is missing, not a regular file or unreadable
+    // is named with the reason and gives no values.
     static SettingsFile load(const std::string& path);
-    static SettingsFile parse(const std::string& text);
+    // `origin` names the text in the lines about it (the file's path).
+    static SettingsFile parse(const std::string& text, const std::string& origin = {});
 
     std::optional<std::string> find(const std::string& key) const;
     std::string get(const std::string& key, const std::string& fallback) const;
-    int getInt(const std::string& key, int fallback) const;
-    void set(const std::string& key, const std::string& value) { values_[key] = value; }
+    void set(const std::string& key, const std::string& value) { values_[key] = {value, 0}; }
     // Every key the file writes, in order of name.
     std::vector<std::string> keys() const;
+    // Every section the file opens, in order of name.
+    std::vector<std::string> sections() const;
+    // The line that sets the key or opens the section (its first header); 0
+    // when none does.
+    int lineOf(const std::string& key) const;
+    int lineOfSection(const std::string& section) const;
+
+    // Writes one line about the file: "settings <origin>: line <n>: <text>"
+    // (without the line when `line` is 0).
+    void report(int line, const std::string& text) const;
 
 private:
-    std::map<std::string, std::string> values_;
+    struct Value {
+        std::string text;
+        int line;
+    };
+    std::map<std::string, Value> values_;
+    std::map<std::string, int> sections_;
+    std::string origin_;
 };
 
 } // namespace platform::os
