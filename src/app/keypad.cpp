@@ -5,7 +5,6 @@
 #include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/os/keypad.h"
-#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "platform/os/ticklog.h"
@@ -26,24 +25,15 @@ using platform::os::KeypadKey;
 
 bool down(KeypadKey key) { return platform::os::keypad().isDown(key); }
 
-void startShutdown(const std::string& command)
-{
-    const auto argv = platform::os::splitCommand(command);
-    if (!platform::os::launcher().startDetached(argv))
-        platform::os::logLine("the shutdown command " + (argv.empty() ? std::string("(empty)") : argv[0]) +
-                              " could not be started");
-}
-
 // Divide and multiply held together: shut the PC down. A board whose row says
 // so runs the installation's own script when t_tnt.tnt is 1.
 void keypadShutdown(const BoardForm& form)
 {
     database::Open_Rs1("Select tnt From t_tnt");
     const auto tnt = database::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
-    if (form.variant() && form.variant()->keypadTntScript && tnt && platform::val(*tnt) == 1)
-        startShutdown(settings::tntShutdownCommand());
-    else
-        startShutdown(settings::config().shutdownCommand);
+    const bool ownScript = form.variant() && form.variant()->keypadTntScript && tnt && platform::val(*tnt) == 1;
+    platform::os::startCommand(ownScript ? settings::tntShutdownCommand() : settings::config().shutdownCommand,
+                               "shutdown command");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "boards/layout.h"
 
+#include "platform/words.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -28,42 +30,14 @@ constexpr KindName kKinds[] = {
     throw LayoutError(QStringLiteral("%1:%2: %3").arg(source).arg(line).arg(what).toStdString());
 }
 
-// Splits a line into words; "quoted" words keep their blanks. A word may be
-// key="value with blanks".
+// Splits a line into words; "quoted" words keep their blanks and may hold \"
+// and \\. A word may be key="value with blanks".
 QStringList tokenize(const QString& line, const QString& source, int lineNo)
 {
-    QStringList words;
-    QString word;
-    bool inQuotes = false;
-    bool have = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (inQuotes) {
-            if (c == '\\' && i + 1 < line.size()) {
-                word += line[++i];
-            } else if (c == '"') {
-                inQuotes = false;
-            } else {
-                word += c;
-            }
-        } else if (c == '"') {
-            inQuotes = true;
-            have = true;
-        } else if (c.isSpace()) {
-            if (have)
-                words << word;
-            word.clear();
-            have = false;
-        } else {
-            word += c;
-            have = true;
-        }
-    }
-    if (inQuotes)
+    const auto split = platform::splitWords(line, [](QChar c) { return c.isSpace(); }, true);
+    if (split.unterminated)
         fail(source, lineNo, "unterminated quote");
-    if (have)
-        words << word;
-    return words;
+    return QStringList(split.words.begin(), split.words.end());
 }
 
 int toInt(const QString& text, const QString& source, int line)

@@ -48,7 +48,7 @@ bool dumpCompleted(const std::string& path)
 
 // The password reaches the dump tool in an options file, never on its
 // command line. The file has no name in any folder: it lives in memory, the
-// dump tool inherits it and opens it as /dev/fd/N, and it is gone when both
+// dump tool is handed it and opens it as /dev/fd/N, and it is gone when both
 // processes have closed it, also when the board is killed during a dump.
 class OptionsFile {
 public:
@@ -61,9 +61,10 @@ public:
             escaped += c;
         }
         const std::string text = "[client]\npassword=\"" + escaped + "\"\n";
-        // Not close-on-exec: the dump tool must inherit it. The dump tool
-        // ignores an options file that others may write.
-        fd_ = ::memfd_create("display-dump-options", 0);
+        // Close-on-exec: only the dump tool is handed it, no other program the
+        // board starts meanwhile. The dump tool ignores an options file that
+        // others may write.
+        fd_ = ::memfd_create("display-dump-options", MFD_CLOEXEC);
         if (fd_ >= 0 && (::fchmod(fd_, 0600) != 0 ||
                          ::write(fd_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))) {
             ::close(fd_);
@@ -79,6 +80,7 @@ public:
     OptionsFile& operator=(const OptionsFile&) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     std::string path() const { return "/dev/fd/" + std::to_string(fd_); }
 
 private:
@@ -171,7 +173,7 @@ void BackUp_Database()
         // end every dump at once (0) or wait for ever (negative).
         const int timeoutMs = static_cast<int>(
             std::clamp(cfg.backupTimeoutSeconds * 1000LL, 1000LL, static_cast<long long>(INT_MAX)));
-        const auto run = platform::os::launcher().runAndWait(argv, timeoutMs);
+        const auto run = platform::os::launcher().runAndWait(argv, timeoutMs, {options.fd()});
 
         if (!run.started)
             say("the dump tool " + argv[0] + " did not start");

@@ -1,7 +1,6 @@
 #include "startup/power.h"
 
 #include "database/shared.h"
-#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "settings/config.h"
@@ -31,14 +30,6 @@ bool clearCommand(const std::string& command)
     return Exec_SQL("Update t_shutdown Set matikan='0', ket='0' Where matikan=?", {command}) > 0;
 }
 
-void startPowerCommand(const std::string& command)
-{
-    const auto argv = platform::os::splitCommand(command);
-    if (!platform::os::launcher().startDetached(argv))
-        platform::os::logLine("the power command " + (argv.empty() ? std::string("(empty)") : argv[0]) +
-                              " could not be started");
-}
-
 } // namespace
 
 void Cek_Shutdown(const std::function<void(QWidget* form)>& release)
@@ -63,12 +54,12 @@ void Cek_Shutdown(const std::function<void(QWidget* form)>& release)
         Open_Rs1("Select tnt From t_tnt");
         if (!clearCommand(command))
             return;
-        startPowerCommand(config().shutdownCommand);
+        platform::os::startCommand(config().shutdownCommand, "power command");
     } else if (command == "3") {
         releasePointer(release);
         if (!clearCommand(command))
             return;
-        startPowerCommand(config().restartCommand);
+        platform::os::startCommand(config().restartCommand, "power command");
     }
 }
 

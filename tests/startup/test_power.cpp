@@ -115,6 +115,22 @@ TEST_F(PowerTest, AnEmptyTntTableDoesNotLoseTheShutdown)
               (std::vector<std::vector<std::string>>{{"/sbin/shutdown", "-h", "now please"}}));
 }
 
+// A command that cannot start is said once: the row is cleared before the
+// start, so the next tick neither tries it again nor says it again.
+TEST_F(PowerTest, ACommandThatCannotStartIsSaidOnce)
+{
+    doubles.launcher->canStart = false;
+    settings::config().restartCommand = "\"/opt/branch/re start\" --now";
+    setRows("(3,0)");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(check());
+    EXPECT_FALSE(check());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: the power command /opt/branch/re start could not be started\n");
+    EXPECT_EQ(doubles.launcher->started, (std::vector<std::vector<std::string>>{{"/opt/branch/re start", "--now"}}));
+    EXPECT_EQ(rows(), "0,0");
+}
+
 TEST_F(PowerTest, AMissingTableGoesToTheCaller)
 {
     support::adminExec("DROP TABLE antrian_orq.t_shutdown");

@@ -61,9 +61,10 @@ public:
         started.push_back(argv);
         return canStart;
     }
-    platform::os::RunResult runAndWait(const platform::os::Argv& argv, int timeoutMs) override
+    platform::os::RunResult runAndWait(const platform::os::Argv& argv, int timeoutMs,
+                                       const std::vector<int>& handedOn) override
     {
-        return real_->runAndWait(argv, timeoutMs);
+        return real_->runAndWait(argv, timeoutMs, handedOn);
     }
     std::vector<platform::os::Argv> started;
     bool canStart = true;

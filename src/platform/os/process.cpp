@@ -1,79 +1,261 @@
 #include "platform/os/process.h"
 
+#include "platform/os/log.h"
 #include "platform/service.h"
+#include "platform/words.h"
 
-#include <QProcess>
-#include <QStringList>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
 
 namespace platform::os {
 namespace {
 
-class QtLauncher final : public Launcher {
+using Clock = std::chrono::steady_clock;
+
+// Enough of a program's standard error to find its last line.
+constexpr std::size_t kErrorTail = 64 * 1024;
+
+// How one program starts: its descriptors and its signals. The board's
+// descriptors are not all close-on-exec (the ODBC driver's sockets are not),
+// so every descriptor above standard error is closed in the new program but
+// those it is handed.
+class Start {
+public:
+    explicit Start(bool ownSession)
+    {
+        ::posix_spawn_file_actions_init(&actions_);
+        ::posix_spawnattr_init(&attributes_);
+        // What the board blocks or handles is its own business: the program
+        // starts with no signal blocked and every signal at its default.
+        sigset_t none, all;
+        ::sigemptyset(&none);
+        ::sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&attributes_, &none);
+        ::posix_spawnattr_setsigdefault(&attributes_, &all);
+        int flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        // A session of its own: no signal for the board's terminal or process
+        // group (a Ctrl+C, a closed terminal) reaches it.
+        if (ownSession)
+            flags |= POSIX_SPAWN_SETSID;
+        ::posix_spawnattr_setflags(&attributes_, static_cast<short>(flags));
+    }
+    ~Start()
+    {
+        ::posix_spawn_file_actions_destroy(&actions_);
+        ::posix_spawnattr_destroy(&attributes_);
+    }
+    Start(const Start&) = delete;
+    Start& operator=(const Start&) = delete;
+
+    void open(int fd, const char* path, int flags) { note(::posix_spawn_file_actions_addopen(&actions_, fd, path, flags, 0)); }
+    void duplicate(int from, int to) { note(::posix_spawn_file_actions_adddup2(&actions_, from, to)); }
+
+    // Closes every descriptor above standard error but `handedOn`, which keep
+    // their numbers and lose close-on-exec.
+    void closeAllBut(std::vector<int> handedOn)
+    {
+        std::sort(handedOn.begin(), handedOn.end());
+        handedOn.erase(std::unique(handedOn.begin(), handedOn.end()), handedOn.end());
+        int next = STDERR_FILENO + 1;
+        for (int fd : handedOn) {
+            if (fd < next)
+                continue;
+            for (; next < fd; ++next)
+                note(::posix_spawn_file_actions_addclose(&actions_, next));
+            duplicate(fd, fd); // onto itself: clears close-on-exec
+            next = fd + 1;
+        }
+        note(::posix_spawn_file_actions_addclosefrom_np(&actions_, next));
+    }
+
+    // The started program's process id; -1 when it could not start.
+    pid_t run(const Argv& argv)
+    {
+        if (argv.empty() || failed_)
+            return -1;
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        pid_t pid = -1;
+        return ::posix_spawnp(&pid, args[0], &actions_, &attributes_, args.data(), environ) == 0 ? pid : -1;
+    }
+
+private:
+    void note(int error) { failed_ = failed_ || error != 0; }
+
+    posix_spawn_file_actions_t actions_{};
+    posix_spawnattr_t attributes_{};
+    bool failed_ = false;
+};
+
+// A program nobody waits for is reaped when it ends, so that none is left as
+// a zombie while the board runs.
+void reapWhenEnded(pid_t pid)
+{
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error& e) {
+        logLine("process " + std::to_string(pid) + " stays a zombie when it ends: no thread to wait for it (" +
+                e.what() + ")");
+    }
+}
+
+// Appends what the pipe holds now (at most kErrorTail); closes it (fd -1) at
+// its end.
+void readAvailable(int& fd, std::string& text)
+{
+    char buffer[4096];
+    for (std::size_t got = 0; fd >= 0 && got < kErrorTail;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > kErrorTail)
+                text.erase(0, text.size() - kErrorTail);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            return;
+        } else {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+}
+
+struct Ending {
+    bool ended = false;
+    int exitCode = -1; // -1 unless it exited by itself
+};
+
+// Waits for the program's end until `deadline`, reading its standard error
+// (errorFd, when open) meanwhile. Its process descriptor (pidFd) wakes the
+// wait when it ends; without one the wait looks again every 50 ms.
+Ending awaitEnd(pid_t pid, int pidFd, Clock::time_point deadline, int& errorFd, std::string& errorText)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid)
+            return {true, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        if (w < 0 && errno != EINTR)
+            return {true, -1}; // reaped elsewhere: its exit code is lost
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return {};
+        pollfd watched[2] = {{pidFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
+        const int wait = static_cast<int>(std::min<long long>(left, pidFd >= 0 ? 60'000 : 50));
+        if (::poll(watched, 2, wait) > 0 && watched[1].revents != 0)
+            readAvailable(errorFd, errorText);
+    }
+}
+
+std::string trimmed(const std::string& s)
+{
+    const char* blanks = " \t\r\n\v\f";
+    const auto first = s.find_first_not_of(blanks);
+    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+class SpawnLauncher final : public Launcher {
 public:
     bool startDetached(const Argv& argv) override
     {
-        if (argv.empty())
+        Start start(true);
+        start.closeAllBut({});
+        const pid_t pid = start.run(argv);
+        if (pid < 0)
             return false;
-        QStringList args;
-        for (std::size_t i = 1; i < argv.size(); ++i)
-            args << QString::fromStdString(argv[i]);
-        return QProcess::startDetached(QString::fromStdString(argv[0]), args);
+        reapWhenEnded(pid);
+        return true;
     }
 
-    RunResult runAndWait(const Argv& argv, int timeoutMs) override
+    RunResult runAndWait(const Argv& argv, int timeoutMs, const std::vector<int>& handedOn) override
     {
         RunResult r;
-        if (argv.empty())
+        int errorPipe[2];
+        if (argv.empty() || ::pipe2(errorPipe, O_CLOEXEC) != 0)
             return r;
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        QStringList args;
-        for (std::size_t i = 1; i < argv.size(); ++i)
-            args << QString::fromStdString(argv[i]);
-        p.start(QString::fromStdString(argv[0]), args);
-        if (!p.waitForStarted())
-            return r;
-        r.started = true;
-        if (!p.waitForFinished(timeoutMs)) {
-            r.timedOut = true;
-            p.kill();
-            p.waitForFinished(5000);
+        Start start(false);
+        start.open(STDIN_FILENO, "/dev/null", O_RDONLY);
+        start.open(STDOUT_FILENO, "/dev/null", O_WRONLY);
+        start.duplicate(errorPipe[1], STDERR_FILENO);
+        start.closeAllBut(handedOn);
+        const pid_t pid = start.run(argv);
+        ::close(errorPipe[1]);
+        int errorFd = errorPipe[0];
+        if (pid < 0) {
+            ::close(errorFd);
             return r;
         }
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        const auto lines = QString::fromLocal8Bit(p.readAllStandardError()).trimmed().split('\n');
-        r.lastErrorLine = lines.isEmpty() ? std::string() : lines.last().trimmed().toStdString();
+        r.started = true;
+        // Only the board's end reads; the program's end of the pipe blocks as usual.
+        ::fcntl(errorFd, F_SETFL, ::fcntl(errorFd, F_GETFL) | O_NONBLOCK);
+        // Through syscall(): Debian 12's <sys/pidfd.h> declares pidfd_open
+        // without C linkage.
+        const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+
+        std::string errorText;
+        const Ending ending =
+            awaitEnd(pid, pidFd, Clock::now() + std::chrono::milliseconds(timeoutMs), errorFd, errorText);
+        if (ending.ended) {
+            // What it wrote just before its end; a child of it that keeps the
+            // pipe open is not waited for.
+            readAvailable(errorFd, errorText);
+            const std::string text = trimmed(errorText);
+            const auto lastLine = text.rfind('\n');
+            r.exitCode = ending.exitCode;
+            r.lastErrorLine = trimmed(lastLine == std::string::npos ? text : text.substr(lastLine + 1));
+        } else {
+            r.timedOut = true;
+            ::kill(pid, SIGKILL);
+            int none = -1;
+            if (!awaitEnd(pid, pidFd, Clock::now() + std::chrono::seconds(5), none, errorText).ended)
+                reapWhenEnded(pid);
+        }
+        if (errorFd >= 0)
+            ::close(errorFd);
+        if (pidFd >= 0)
+            ::close(pidFd);
         return r;
     }
 };
 
 } // namespace
 
-Launcher& launcher() { return *serviceSlot<Launcher, QtLauncher>(); }
-std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l) { return replaceService<Launcher, QtLauncher>(std::move(l)); }
+Launcher& launcher() { return *serviceSlot<Launcher, SpawnLauncher>(); }
+std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l) { return replaceService<Launcher, SpawnLauncher>(std::move(l)); }
 
 Argv splitCommand(const std::string& command)
 {
-    Argv out;
-    std::string word;
-    bool inQuotes = false, any = false;
-    for (char c : command) {
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !inQuotes) {
-            if (any)
-                out.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any)
-        out.push_back(word);
-    return out;
+    return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false).words;
+}
+
+bool startCommand(const std::string& command, const std::string& what)
+{
+    const Argv argv = splitCommand(command);
+    if (launcher().startDetached(argv))
+        return true;
+    logLine("the " + what + " " + (argv.empty() ? std::string("(empty)") : argv[0]) + " could not be started");
+    return false;
 }
 
 } // namespace platform::os

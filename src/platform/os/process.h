@@ -1,4 +1,7 @@
 // Starting outside programs: always as an argument list, never through a shell.
+// A started program gets standard input, output and error and the descriptors
+// it is handed, no other descriptor of the board (the board's database
+// connections are open sockets that would otherwise pass to it).
 #pragma once
 
 #include <memory>
@@ -20,9 +23,14 @@ class Launcher {
 public:
     virtual ~Launcher() = default;
     // Starts the program without waiting for it; false when it cannot start.
+    // It runs in a session of its own with the board's standard input, output
+    // and error, and goes on when the board ends.
     virtual bool startDetached(const Argv& argv) = 0;
-    // Runs it hidden and waits at most timeoutMs; a program past its time is killed.
-    virtual RunResult runAndWait(const Argv& argv, int timeoutMs) = 0;
+    // Runs it hidden (standard input and output on /dev/null) and waits at most
+    // timeoutMs; a program past its time is killed. Each descriptor of
+    // `handedOn` (above standard error) reaches the program under its own
+    // number, also when it is close-on-exec.
+    virtual RunResult runAndWait(const Argv& argv, int timeoutMs, const std::vector<int>& handedOn) = 0;
 };
 
 Launcher& launcher();
@@ -31,5 +39,9 @@ std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l);
 // Splits a command setting ("systemctl poweroff") into its words; double
 // quotes keep blanks inside one word.
 Argv splitCommand(const std::string& command);
+
+// Starts a command setting detached. When it cannot start, says so in one line
+// that names it as `what` ("shutdown command") with its program; false then.
+bool startCommand(const std::string& command, const std::string& what);
 
 } // namespace platform::os

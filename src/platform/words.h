@@ -1,0 +1,49 @@
+// Splitting a line of text into words, as command settings and layout files
+// write them: blanks separate words, double quotes keep blanks inside one.
+#pragma once
+
+#include <vector>
+
+namespace platform {
+
+template <class String> struct Words {
+    std::vector<String> words;
+    bool unterminated = false; // the text ended inside double quotes
+};
+
+// Splits `text` at the characters `isBlank` accepts. A double quote opens or
+// closes a quoted stretch anywhere in a word (key="a b" is the one word
+// key=a b, and "" an empty word). With `escapes`, a backslash inside quotes
+// takes the next character as it is (\" and \\); without, it is an ordinary
+// character. At an unterminated quote the rest of the text belongs to the last
+// word: the caller decides whether that is an error.
+template <class String, class IsBlank> Words<String> splitWords(const String& text, IsBlank isBlank, bool escapes)
+{
+    Words<String> out;
+    String word;
+    bool inQuotes = false;
+    bool have = false;
+    for (decltype(text.size()) i = 0; i < text.size(); ++i) {
+        const auto c = text[i];
+        if (inQuotes && escapes && c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+            have = true;
+        } else if (!inQuotes && isBlank(c)) {
+            if (have)
+                out.words.push_back(word);
+            word.clear();
+            have = false;
+        } else {
+            word += c;
+            have = true;
+        }
+    }
+    if (have)
+        out.words.push_back(word);
+    out.unterminated = inQuotes;
+    return out;
+}
+
+} // namespace platform
