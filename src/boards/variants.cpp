@@ -71,10 +71,10 @@ constexpr int kWide = 20360;
 constexpr int kNarrow = 15615;
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 
-ExitAction listThenEnd(const FormList& list) { return {ExitAction::ListThenEnd, &list}; }
-constexpr ExitAction kNothing{ExitAction::Nothing, nullptr};
-constexpr ExitAction kThisBoard{ExitAction::ThisBoard, nullptr};
-constexpr ExitAction kEnd{ExitAction::End, nullptr};
+ExitAction listThenEnd(const FormList& list) { return {.kind = ExitAction::ListThenEnd, .list = &list}; }
+constexpr ExitAction kNothing{.kind = ExitAction::Nothing};
+constexpr ExitAction kThisBoard{.kind = ExitAction::ThisBoard};
+constexpr ExitAction kEnd{.kind = ExitAction::End};
 
 // The exits of the video and counter-grid boards: a click on the date
 // unloads the board, whose closing unloads the common list.
