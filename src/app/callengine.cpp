@@ -42,8 +42,8 @@ void enterRepairMode(BoardForm& form)
 {
     form.setControlVisible("PicError", true);
     form.setTimerEnabled("Timer1", false);
-    if (const Variant* v = form.variant(); v && !v->repairTimer.empty())
-        form.setTimerEnabled(v->repairTimer, true);
+    if (const Variant* v = form.variant(); v && !v->repairTimer().empty())
+        form.setTimerEnabled(v->repairTimer(), true);
 }
 
 void attachCallEngine(Forms& forms)

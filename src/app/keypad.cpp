@@ -82,9 +82,9 @@ void TimerBatasan_Timer(BoardForm& form)
 void attachKeypad(Forms& forms)
 {
     for (const auto& v : variants()) {
-        if (v.keypadTimer.empty())
+        if (v.keypadTimer().empty())
             continue;
-        forms.attach(v.form, v.keypadTimer + "_Timer", keypadTick);
+        forms.attach(v.form, v.keypadTimer() + "_Timer", keypadTick);
         forms.attach(v.form, "TimerBatasan_Timer", TimerBatasan_Timer);
     }
 }

@@ -43,9 +43,9 @@ void nameLineFormLoad(Forms& forms, BoardForm& form)
 void attachQueueStartups(Forms& forms)
 {
     for (const Variant& v : variants()) {
-        if (v.startup == StartupKind::CounterGrid)
+        if (v.startup() == StartupKind::CounterGrid)
             forms.attach(v.form, "Form_Load", [&forms](BoardForm& f) { counterGridFormLoad(forms, f); });
-        else if (v.startup == StartupKind::NameLine)
+        else if (v.startup() == StartupKind::NameLine)
             forms.attach(v.form, "Form_Load", [&forms](BoardForm& f) { nameLineFormLoad(forms, f); });
     }
 }

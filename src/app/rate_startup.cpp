@@ -54,7 +54,7 @@ void readRotationLimit(BoardForm& form)
 void rateBoardFormLoad(Forms& forms, BoardForm& form)
 {
     const Variant* board = form.variant();
-    if (!board || board->startup != StartupKind::Rate || !board->call)
+    if (!board || board->startup() != StartupKind::Rate || !board->call)
         throw BoardError(form.formName() + " is not a rate board");
 
     endIfAnotherCopy(forms);
@@ -83,7 +83,7 @@ void rateBoardFormLoad(Forms& forms, BoardForm& form)
 void attachRateStartups(Forms& forms)
 {
     for (const Variant& v : variants())
-        if (v.startup == StartupKind::Rate)
+        if (v.startup() == StartupKind::Rate)
             forms.attach(v.form, "Form_Load", [&forms](BoardForm& f) { rateBoardFormLoad(forms, f); });
 }
 

@@ -42,9 +42,9 @@ void finish(BoardForm& form, const std::string& timer)
 void repairTick(BoardForm& form)
 {
     const Variant* v = form.variant();
-    if (!v || v->repairTimer.empty())
+    if (!v || v->repairTimer().empty())
         return;
-    const std::string& timer = v->repairTimer;
+    const std::string timer = v->repairTimer();
     QProgressBar* bar = form.progressBar();
     if (!bar) {
         platform::os::logLine(form.formName() + " has no repair progress bar");
@@ -69,8 +69,8 @@ void repairTick(BoardForm& form)
 void attachRepairScreen(Forms& forms)
 {
     for (const auto& v : variants())
-        if (!v.repairTimer.empty())
-            forms.attach(v.form, v.repairTimer + "_Timer", repairTick);
+        if (!v.repairTimer().empty())
+            forms.attach(v.form, v.repairTimer() + "_Timer", repairTick);
 }
 
 } // namespace app

@@ -17,7 +17,7 @@ using namespace boards;
 void videoBoardFormLoad(Forms& forms, BoardForm& form)
 {
     const Variant* board = form.variant();
-    if (!board || board->startup != StartupKind::Video || !board->call)
+    if (!board || board->startup() != StartupKind::Video || !board->call)
         throw BoardError(form.formName() + " is not a video board");
 
     endIfAnotherCopy(forms);
@@ -39,7 +39,7 @@ void videoBoardFormLoad(Forms& forms, BoardForm& form)
 void attachVideoStartups(Forms& forms)
 {
     for (const Variant& v : variants())
-        if (v.startup == StartupKind::Video)
+        if (v.startup() == StartupKind::Video)
             forms.attach(v.form, "Form_Load", [&forms](BoardForm& f) { videoBoardFormLoad(forms, f); });
 }
 

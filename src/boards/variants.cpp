@@ -9,35 +9,49 @@ namespace boards {
 
 namespace {
 
-// The fixed unload lists of the exits, in unload order.
-const FormList& exitListA()
+using calls::CallDescriptor;
+using calls::Panels;
+using calls::WaitingOrder;
+
+// The unload lists of the exits, in unload order (functions, so that no
+// static of another file can see them before they are made).
+
+// The list most exits unload: the password and logo exits, and the closing
+// of the video, counter-grid and 1024x768 name-line boards.
+const FormList& commonExitUnloads()
 {
     static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign"};
     return l;
 }
 
-const FormList& exitListB()
+// FDisplay2's password exit and closing: the common list and its 1024x768
+// sibling.
+const FormList& display2Unloads()
 {
     static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign", "FAntrianRes1024_768"};
     return l;
 }
 
-const FormList& exitListC()
+// The closing of the three-CS board: the common list and itself.
+const FormList& threeCsClosingUnloads()
 {
     static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign", "TestDesignCS"};
     return l;
 }
 
-const FormList& exitListD()
+// The closing of the TestDesign boards and of the 1920x1080 quick-service
+// board: the three-CS board's list and the two newer video boards.
+const FormList& rateClosingUnloads()
 {
     static const FormList l = {"FDisplay2",   "FResolusi1024",       "TestDesign",
                                "TestDesignCS", "TestDesignNoKursNew", "TestDesignNoKursNew_1920_1080"};
     return l;
 }
 
-const FormList& exitListE()
+// The date click of the quick-service boards: the selectable boards of codes
+// 1 to 11, in code order.
+const FormList& quickServiceDateUnloads()
 {
-    // The selectable boards of codes 1 to 11, in code order.
     static const FormList l = {"TestDesign_1920_1080",          "TestDesign",          "FResolusi1024",
                                "FDisplayAjaNew_1920_1080",      "FDisplayAjaNew",      "FAntrianRes1024_768",
                                "TestDesignNoKursNew_1920_1080", "TestDesignNoKursNew", "TestDesignNoKurs1024",
@@ -45,225 +59,270 @@ const FormList& exitListE()
     return l;
 }
 
-
-using calls::CallDescriptor;
-using calls::Panels;
-using calls::WaitingOrder;
+// The boards that the three-CS board unloads once its video plays.
+const FormList& threeCsAfterVideoUnloads()
+{
+    static const FormList l = {"TestDesign", "FResolusi1024", "FDisplay2", "FAntrianRes1024_768"};
+    return l;
+}
 
 // Horizontal offsets of the hall monitor, in twips.
 constexpr int kWide = 20360;
 constexpr int kNarrow = 15615;
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 
-// The boards that the three-CS board unloads after its video.
-const FormList& rateUnloads()
-{
-    static const FormList l = {"TestDesign", "FResolusi1024", "FDisplay2", "FAntrianRes1024_768"};
-    return l;
-}
+ExitAction listThenEnd(const FormList& list) { return {.kind = ExitAction::ListThenEnd, .list = &list}; }
+constexpr ExitAction kNothing{.kind = ExitAction::Nothing};
+constexpr ExitAction kThisBoard{.kind = ExitAction::ThisBoard};
+constexpr ExitAction kEnd{.kind = ExitAction::End};
 
-// Exits shared by several boards.
-ExitAction listThenEnd(const FormList& list) { return {ExitAction::ListThenEnd, &list}; }
-constexpr ExitAction kNothing{ExitAction::Nothing, nullptr};
-constexpr ExitAction kThisBoard{ExitAction::ThisBoard, nullptr};
-constexpr ExitAction kEnd{ExitAction::End, nullptr};
-// The video and counter-grid boards: a click on the date unloads the board.
-Exits dateExit() { return {nullptr, {}, kThisBoard, {}, &exitListA()}; }
+// The exits of the video and counter-grid boards: a click on the date
+// unloads the board, whose closing unloads the common list.
+Exits dateExit() { return {.lblJam = kThisBoard, .closing = &commonExitUnloads()}; }
 
-// The two logo files (functions, so that no static of another file can see
-// them before they are made).
+// The two logo files.
 LogoFile copyOfLogo() { return {"Image", "Copy of logo.png"}; }
 LogoFile logoPng() { return {"image", "logo.png"}; }
 
-Variant board(std::string form, int code, Family family, QSize layout, int left)
+// The call poll of the counter-grid boards: the tick shows the call only in
+// LblAntri; the panels and the grid follow the announced rows after each
+// close and at the end of every tick, and the waiting line names the Teller
+// count first.
+CallDescriptor counterGridCall()
 {
-    Variant r;
-    r.form = std::move(form);
-    r.code = code;
-    r.family = family;
-    r.layout = layout;
-    r.leftTwips = left;
-    const bool nameLine = family == Family::NameLine;
-    r.keypadTimer = nameLine ? "Timer3" : "Timer4";
-    r.repairTimer = nameLine ? "Timer4" : "Timer5";
-    r.noticeLabel = nameLine ? "Label3" : "lblerror";
-    return r;
-}
-
-// A rate or quick-service board: the reference call tick, its rate start-up,
-// the schedule with the greetings, the logo file in Image/.
-Variant rateBoard(std::string form, int code, Family family, QSize layout, int left, Panels panels)
-{
-    Variant r = board(std::move(form), code, family, layout, left);
-    r.call = CallDescriptor{.panels = panels};
-    r.startup = StartupKind::Rate;
-    r.schedule = {true, true};
-    r.logo = copyOfLogo();
-    return r;
-}
-
-// A video board: the call heads the recent-calls list, which follows the
-// announced rows after each close and at the end of every tick.
-Variant videoBoard(std::string form, int code, QSize layout, int left, CallDescriptor call)
-{
-    Variant r = board(std::move(form), code, Family::Video, layout, left);
-    call.panels = Panels::RecentList;
-    r.call = call;
-    r.startup = StartupKind::Video;
-    r.exits = dateExit();
-    return r;
-}
-
-// A counter-grid board: the tick shows the call only in LblAntri; the panels
-// and the grid follow the announced rows after each close and at the end of
-// every tick, and the waiting line names the Teller count first.
-Variant gridBoard(std::string form, int code, QSize layout)
-{
-    Variant r = board(std::move(form), code, Family::CounterGrid, layout, kNarrow);
-    r.call = CallDescriptor{.panels = Panels::CalledOnly,
-                            .waiting = WaitingOrder::TellerFirst,
-                            .ordinaryNeedsCounter = true,
-                            .rebuild = calls::MunculAntrianNyaGrid};
-    r.startup = StartupKind::CounterGrid;
-    r.exits = dateExit();
-    return r;
-}
-
-// A 1024x768 name-line board: each box with its name line and picture.
-Variant nameLineBoard(std::string form, int code, QSize layout)
-{
-    Variant r = board(std::move(form), code, Family::NameLine, layout, kNarrow);
-    r.call = CallDescriptor{.panels = Panels::NameLine};
-    r.startup = StartupKind::NameLine;
-    r.schedule = {true, true};
-    r.logo = logoPng();
-    r.date = DateKind::NumericDate;
-    return r;
+    return {.panels = Panels::CalledOnly,
+            .waiting = WaitingOrder::TellerFirst,
+            .ordinaryNeedsCounter = true,
+            .rebuild = calls::MunculAntrianNyaGrid};
 }
 
 std::vector<Variant> makeVariants()
 {
-    std::vector<Variant> all;
+    return {
+        Variant{
+            .form = "TestDesign_1920_1080",
+            .code = 1,
+            .family = Family::Rate,
+            .layout = {1920, 1080},
+            .leftTwips = kWide,
+            .call = CallDescriptor{.panels = Panels::Rate},
+            .logo = copyOfLogo(),
+            .jingleTime = JingleTime::HoursMinutes,
+            .videoNotice = true,
+            .monthlyVideoUpdate = true,
+            .exits = {.password = &commonExitUnloads(),
+                      .image3 = listThenEnd(commonExitUnloads()),
+                      .closing = &rateClosingUnloads()},
+        },
+        Variant{
+            .form = "TestDesign",
+            .code = 2,
+            .family = Family::Rate,
+            .layout = {1366, 768},
+            .leftTwips = kWide,
+            .call = CallDescriptor{.panels = Panels::Rate},
+            .logo = copyOfLogo(),
+            .jingleTime = JingleTime::HoursMinutes,
+            .videoNotice = true,
+            .monthlyVideoUpdate = true,
+            .exits = {.password = &commonExitUnloads(),
+                      .image3 = listThenEnd(commonExitUnloads()),
+                      .closing = &rateClosingUnloads()},
+            .olderSelector = {.code = 1, .minTwips = 20000, .maxTwips = 20610},
+        },
+        // It fills its greeting labels but only ever compares the jingle and
+        // the anthem.
+        Variant{
+            .form = "FResolusi1024",
+            .code = 3,
+            .family = Family::Rate,
+            .layout = {1024, 768},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::Rate},
+            .steps = {.unreadableLogoEnds = true},
+            .scheduleSkipsGreetings = true,
+            .logo = logoPng(),
+            .jingleTime = JingleTime::HoursMinutesSeconds,
+            .exits = {.password = &commonExitUnloads(), .image3 = listThenEnd(commonExitUnloads())},
+            .waktuCountdown = true,
+            .olderSelector = {.code = 2, .minTwips = 1000, .maxTwips = 1030},
+        },
+        Variant{
+            .form = "FDisplayAjaNew_1920_1080",
+            .code = 4,
+            .family = Family::CounterGrid,
+            .layout = {1920, 1080},
+            .leftTwips = kNarrow,
+            .call = counterGridCall(),
+            .exits = dateExit(),
+        },
+        Variant{
+            .form = "FDisplayAjaNew",
+            .code = 5,
+            .family = Family::CounterGrid,
+            .layout = {1366, 768},
+            .leftTwips = kNarrow,
+            .call = counterGridCall(),
+            .exits = dateExit(),
+            .olderSelector = {.code = 3, .minTwips = 20000, .maxTwips = kNoLimit},
+        },
+        // Each box with its name line and picture.
+        Variant{
+            .form = "FAntrianRes1024_768",
+            .code = 6,
+            .family = Family::NameLine,
+            .layout = {1024, 768},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::NameLine},
+            .logo = logoPng(),
+            .date = DateKind::NumericDate,
+            .exits = {.image3 = listThenEnd(commonExitUnloads()), .closing = &commonExitUnloads()},
+            .olderSelector = {.code = 4, .minTwips = 1000, .maxTwips = 1030},
+        },
+        // On the video boards the call heads the recent-calls list, which
+        // follows the announced rows after each close and at the end of every
+        // tick.
+        Variant{
+            .form = "TestDesignNoKursNew_1920_1080",
+            .code = 8,
+            .family = Family::Video,
+            .layout = {1920, 1080},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::RecentList,
+                                   .waiting = WaitingOrder::CsFirst,
+                                   .ordinaryNeedsCounter = true,
+                                   .forwardedSpeaksAt = 1,
+                                   .ordinarySpeaksAt = 1,
+                                   .rebuild = calls::MunculAntrianNya},
+            .exits = dateExit(),
+            .olderSelector = {.code = 10, .minTwips = 28800, .maxTwips = kNoLimit},
+        },
+        Variant{
+            .form = "TestDesignNoKursNew",
+            .code = 9,
+            .family = Family::Video,
+            .layout = {1366, 768},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::RecentList,
+                                   .waiting = WaitingOrder::CsFirst,
+                                   .ordinaryNeedsCounter = true,
+                                   .forwardedSpeaksAt = 1,
+                                   .rebuild = calls::MunculAntrianNya},
+            .exits = dateExit(),
+            .olderSelector = {.code = 6, .minTwips = 20000, .maxTwips = kNoLimit},
+        },
+        // Its LblWaiting keeps the design text: nothing counts on this board.
+        Variant{
+            .form = "TestDesignNoKurs1024",
+            .code = 10,
+            .family = Family::Video,
+            .layout = {1024, 768},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::RecentList,
+                                   .ordinaryNeedsCounter = true,
+                                   .forwardedSpeaksAt = 1,
+                                   .rebuild = calls::MunculAntrianNya},
+            .date = DateKind::DayNumericDate,
+            .exits = dateExit(),
+            .olderSelector = {.code = 7, .minTwips = 1000, .maxTwips = 1030},
+            .olderSelectorDefault = true,
+        },
+        Variant{
+            .form = "FQuickService_1920_1080",
+            .code = 11,
+            .family = Family::QuickService,
+            .layout = {1920, 1080},
+            .leftTwips = kWide,
+            .call = CallDescriptor{.panels = Panels::QuickService},
+            .logo = copyOfLogo(),
+            .date = DateKind::DayLineShortDate,
+            .jingleTime = JingleTime::HoursMinutesSeconds,
+            .exits = {.password = &commonExitUnloads(),
+                      .image3 = kNothing,
+                      .lblJam = listThenEnd(quickServiceDateUnloads()),
+                      .closing = &rateClosingUnloads()},
+        },
+        Variant{
+            .form = "FQuickService",
+            .code = 12,
+            .family = Family::QuickService,
+            .layout = {1366, 768},
+            .leftTwips = kWide,
+            .call = CallDescriptor{.panels = Panels::QuickService},
+            .logo = copyOfLogo(),
+            .date = DateKind::DayLineShortDate,
+            .jingleTime = JingleTime::HoursMinutesSeconds,
+            .exits = {.password = &commonExitUnloads(),
+                      .image3 = kNothing,
+                      .lblJam = listThenEnd(quickServiceDateUnloads())},
+        },
 
-    Variant v = rateBoard("TestDesign_1920_1080", 1, Family::Rate, {1920, 1080}, kWide, Panels::Rate);
-    v.jingleTime = JingleTime::HoursMinutes;
-    v.videoNotice = true;
-    v.monthlyVideoUpdate = true;
-    v.exits = {&exitListA(), listThenEnd(exitListA()), {}, {}, &exitListD()};
-    all.push_back(v);
+        // The three boards that the selector never shows.
+        Variant{
+            .form = "TestDesignCS",
+            .family = Family::Rate,
+            .layout = {1366, 768},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::ThreeCsBoxes},
+            .steps = {.unloadsAfterVideo = &threeCsAfterVideoUnloads()},
+            .logo = copyOfLogo(),
+            .exits = {.password = &commonExitUnloads(),
+                      .image3 = kNothing,
+                      .lblJam = kEnd,
+                      .endClicks = {"LblC1", "LblCS1"},
+                      .closing = &threeCsClosingUnloads()},
+            .keypadTntScript = true,
+            .olderSelector = {.code = 5, .minTwips = 20000, .maxTwips = kNoLimit},
+        },
+        // It has no identity step: its hidden branch boxes and its running
+        // text keep their design contents.
+        Variant{
+            .form = "FDisplay2",
+            .family = Family::NameLine,
+            .layout = {1287, 746},
+            .leftTwips = kNarrow,
+            .call = CallDescriptor{.panels = Panels::NameLine},
+            .steps = {.identity = false},
+            .logo = logoPng(),
+            .date = DateKind::NumericDate,
+            .exits = {.password = &display2Unloads(),
+                      .image3 = listThenEnd(commonExitUnloads()),
+                      .closing = &display2Unloads()},
+        },
+        // This board was left with its design sample and never shows the day.
+        Variant{
+            .form = "TestDesignNoKurs",
+            .family = Family::Video,
+            .layout = {1366, 768},
+            .leftTwips = kWide,
+            .call = CallDescriptor{.panels = Panels::RecentList,
+                                   .reset = false,
+                                   .rebuild = calls::MunculAntrianNyaOlder,
+                                   .rebuildAfterForwarded = false},
+            .steps = {.identityAfterVideo = true},
+            .date = DateKind::FixedSample,
+            .exits = dateExit(),
+        },
 
-    v = rateBoard("TestDesign", 2, Family::Rate, {1366, 768}, kWide, Panels::Rate);
-    v.jingleTime = JingleTime::HoursMinutes;
-    v.videoNotice = true;
-    v.monthlyVideoUpdate = true;
-    v.exits = {&exitListA(), listThenEnd(exitListA()), {}, {}, &exitListD()};
-    v.olderSelector = {1, 20000, 20610};
-    all.push_back(v);
+        Variant{.form = "FAntrianCS", .layout = {957, 506}},
 
-    // It fills its greeting labels but only ever compares the jingle and the
-    // anthem.
-    v = rateBoard("FResolusi1024", 3, Family::Rate, {1024, 768}, kNarrow, Panels::Rate);
-    v.steps.unreadableLogoEnds = true;
-    v.schedule.greetings = false;
-    v.logo = logoPng();
-    v.jingleTime = JingleTime::HoursMinutesSeconds;
-    v.exits = {&exitListA(), listThenEnd(exitListA()), {}, {}, nullptr};
-    v.waktuCountdown = true;
-    v.olderSelector = {2, 1000, 1030};
-    all.push_back(v);
-
-    v = gridBoard("FDisplayAjaNew_1920_1080", 4, {1920, 1080});
-    all.push_back(v);
-
-    v = gridBoard("FDisplayAjaNew", 5, {1366, 768});
-    v.olderSelector = {3, 20000, kNoLimit};
-    all.push_back(v);
-
-    v = nameLineBoard("FAntrianRes1024_768", 6, {1024, 768});
-    v.exits = {nullptr, listThenEnd(exitListA()), {}, {}, &exitListA()};
-    v.olderSelector = {4, 1000, 1030};
-    all.push_back(v);
-
-    v = videoBoard("TestDesignNoKursNew_1920_1080", 8, {1920, 1080}, kNarrow,
-                   {.waiting = WaitingOrder::CsFirst,
-                    .ordinaryNeedsCounter = true,
-                    .forwardedSpeaksAt = 1,
-                    .ordinarySpeaksAt = 1,
-                    .rebuild = calls::MunculAntrianNya});
-    v.olderSelector = {10, 28800, kNoLimit};
-    all.push_back(v);
-
-    v = videoBoard("TestDesignNoKursNew", 9, {1366, 768}, kNarrow,
-                   {.waiting = WaitingOrder::CsFirst,
-                    .ordinaryNeedsCounter = true,
-                    .forwardedSpeaksAt = 1,
-                    .rebuild = calls::MunculAntrianNya});
-    v.olderSelector = {6, 20000, kNoLimit};
-    all.push_back(v);
-
-    // Its LblWaiting keeps the design text: nothing counts on this board.
-    v = videoBoard("TestDesignNoKurs1024", 10, {1024, 768}, kNarrow,
-                   {.ordinaryNeedsCounter = true, .forwardedSpeaksAt = 1, .rebuild = calls::MunculAntrianNya});
-    v.date = DateKind::DayNumericDate;
-    v.olderSelector = {7, 1000, 1030};
-    v.olderSelectorDefault = true;
-    all.push_back(v);
-
-    v = rateBoard("FQuickService_1920_1080", 11, Family::QuickService, {1920, 1080}, kWide, Panels::QuickService);
-    v.date = DateKind::DayLineShortDate;
-    v.jingleTime = JingleTime::HoursMinutesSeconds;
-    v.exits = {&exitListA(), kNothing, listThenEnd(exitListE()), {}, &exitListD()};
-    all.push_back(v);
-
-    v = rateBoard("FQuickService", 12, Family::QuickService, {1366, 768}, kWide, Panels::QuickService);
-    v.date = DateKind::DayLineShortDate;
-    v.jingleTime = JingleTime::HoursMinutesSeconds;
-    v.exits = {&exitListA(), kNothing, listThenEnd(exitListE()), {}, nullptr};
-    all.push_back(v);
-
-    // The three boards that the selector never shows.
-    v = rateBoard("TestDesignCS", 0, Family::Rate, {1366, 768}, kNarrow, Panels::ThreeCsBoxes);
-    v.steps.unloadsAfterVideo = &rateUnloads();
-    v.exits = {&exitListA(), kNothing, kEnd, {"LblC1", "LblCS1"}, &exitListC()};
-    v.keypadTntScript = true;
-    v.olderSelector = {5, 20000, kNoLimit};
-    all.push_back(v);
-
-    // It has no identity step: its hidden branch boxes and its running text
-    // keep their design contents.
-    v = nameLineBoard("FDisplay2", 0, {1287, 746});
-    v.steps.identity = false;
-    v.exits = {&exitListB(), listThenEnd(exitListA()), {}, {}, &exitListB()};
-    all.push_back(v);
-
-    v = videoBoard("TestDesignNoKurs", 0, {1366, 768}, kWide,
-                   {.reset = false, .rebuild = calls::MunculAntrianNyaOlder, .rebuildAfterForwarded = false});
-    v.steps.identityAfterVideo = true;
-    // This board was left with its design sample and never shows the day.
-    v.date = DateKind::FixedSample;
-    all.push_back(v);
-
-    Variant bare;
-    bare.form = "FAntrianCS";
-    bare.layout = {957, 506};
-    all.push_back(bare);
-
-    // Forms that no code shows: the older board selector, the one-button
-    // repair, the notice of an up-to-date video content and the test bench
-    // of the barcode drawer.
-    auto unshown = [&all](std::string form, QSize layout, int left, Unshown role) {
-        Variant r;
-        r.form = std::move(form);
-        r.layout = layout;
-        r.leftTwips = left;
-        r.unshown = role;
-        all.push_back(std::move(r));
+        // Forms that no code shows: the older board selector, the one-button
+        // repair, the notice of an up-to-date video content and the test
+        // bench of the barcode drawer.
+        Variant{.form = "FCekResolusi", .layout = {320, 120}, .unshown = Unshown::OlderSelector},
+        Variant{.form = "FRepair", .layout = {240, 96}, .unshown = Unshown::RepairButton},
+        Variant{.form = "FDownload", .layout = {897, 36}, .leftTwips = kWide, .unshown = Unshown::DownloadNotice},
+        Variant{.form = "Fcetak", .layout = {560, 260}, .unshown = Unshown::BarcodeBench},
     };
-    unshown("FCekResolusi", {320, 120}, 0, Unshown::OlderSelector);
-    unshown("FRepair", {240, 96}, 0, Unshown::RepairButton);
-    unshown("FDownload", {897, 36}, kWide, Unshown::DownloadNotice);
-    unshown("Fcetak", {560, 260}, 0, Unshown::BarcodeBench);
-    return all;
+}
+
+// A control name that differs on the name-line boards; the bare forms have
+// none.
+std::string byFamily(Family family, const char* nameLine, const char* others)
+{
+    if (family == Family::Bare)
+        return {};
+    return family == Family::NameLine ? nameLine : others;
 }
 
 template <class Matches> const Variant* findVariant(Matches matches)
@@ -285,6 +344,27 @@ bool Variant::hasRatePanel() const
 {
     return family == Family::Rate || family == Family::QuickService;
 }
+
+bool Variant::hasSchedule() const { return hasRatePanel() || family == Family::NameLine; }
+
+StartupKind Variant::startup() const
+{
+    switch (family) {
+    case Family::Rate:
+    case Family::QuickService: return StartupKind::Rate;
+    case Family::Video: return StartupKind::Video;
+    case Family::CounterGrid: return StartupKind::CounterGrid;
+    case Family::NameLine: return StartupKind::NameLine;
+    case Family::Bare: break;
+    }
+    return StartupKind::None;
+}
+
+std::string Variant::keypadTimer() const { return byFamily(family, "Timer3", "Timer4"); }
+
+std::string Variant::repairTimer() const { return byFamily(family, "Timer4", "Timer5"); }
+
+std::string Variant::noticeLabel() const { return byFamily(family, "Label3", "lblerror"); }
 
 const std::vector<Variant>& variants()
 {
@@ -313,6 +393,12 @@ const FormList& olderSelectorUnloads()
     return l;
 }
 
-const FormList& pointerClipForms() { return exitListA(); }
+// The release takes no board into account, but the power commands name
+// these three, whichever board runs.
+const FormList& pointerClipForms()
+{
+    static const FormList l = {"FDisplay2", "FResolusi1024", "TestDesign"};
+    return l;
+}
 
 } // namespace boards

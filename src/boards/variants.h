@@ -28,21 +28,16 @@ enum class Family {
 
 using FormList = std::vector<std::string>;
 
-// Which Form_Load a board runs.
+// Which Form_Load a board runs: the quick-service boards run the rate
+// boards' start-up.
 enum class StartupKind { None, Rate, Video, CounterGrid, NameLine };
 
 // The steps of a start-up that differ between boards of one kind.
 struct StartupSteps {
-    bool unreadableLogoEnds = false;         // rate: an unreadable logo file ends the start-up
+    bool unreadableLogoEnds = false;             // rate: an unreadable logo file ends the start-up
     const FormList* unloadsAfterVideo = nullptr; // rate: the boards unloaded after the video
-    bool identity = true;                    // fills the branch boxes and the running text
-    bool identityAfterVideo = false;         // video: the identity step comes after the video
-};
-
-// The minute schedule of the anthem, the jingle and the greetings.
-struct Schedule {
-    bool runs = false;
-    bool greetings = false; // compares the three greeting times too
+    bool identity = true;                        // fills the branch boxes and the running text
+    bool identityAfterVideo = false;             // video: the identity step comes after the video
 };
 
 // Where a board finds its logo file in the program folder ("" : it reads none).
@@ -71,11 +66,11 @@ struct ExitAction {
 };
 
 struct Exits {
-    const FormList* password = nullptr;  // LblBatasan_Click asks the password, then this list
-    ExitAction image3;                   // Image3_Click
-    ExitAction lblJam;                   // LblJam_Click
-    std::vector<std::string> endClicks;  // other controls whose click ends at once
-    const FormList* closing = nullptr;   // Form_Unload: this list, then the end
+    const FormList* password = nullptr;   // LblBatasan_Click asks the password, then this list
+    ExitAction image3{};                  // Image3_Click
+    ExitAction lblJam{};                  // LblJam_Click
+    std::vector<std::string> endClicks{}; // other controls whose click ends at once
+    const FormList* closing = nullptr;    // Form_Unload: this list, then the end
 };
 
 // The forms the program carries but never shows, each with its own handlers.
@@ -89,33 +84,42 @@ struct OlderSelectorEntry {
     int maxTwips = 0;
 };
 
+// One row of the board table. Rows are written with designated initialisers:
+// a field a row leaves out has the default given here. What the family
+// decides (the start-up, the schedule, the keypad and repair timers, the
+// repair notice's label) is asked of the row, not stored in it.
 struct Variant {
-    std::string form;
+    std::string form{};
     int code = 0;               // t_display.bungax; 0 = never chosen by the selector
     Family family = Family::Bare;
-    QSize layout;               // the screen the layout is drawn for (and the selector's mode)
+    QSize layout{};             // the screen the layout is drawn for (and the selector's mode)
     int leftTwips = 0;          // where the start-up places the window (top 0)
-    std::string keypadTimer;    // "" on the bare forms
-    std::string repairTimer;
-    std::string noticeLabel;    // the label of the repair notice PicError
-    std::optional<calls::CallDescriptor> call; // the call poll of Timer1
-    StartupKind startup = StartupKind::None;
-    StartupSteps steps;
-    Schedule schedule;
-    LogoFile logo;
+    std::optional<calls::CallDescriptor> call{}; // the call poll of Timer1
+    StartupSteps steps{};
+    bool scheduleSkipsGreetings = false; // its schedule compares the jingle and the anthem only
+    LogoFile logo{};
     DateKind date = DateKind::DayLongDate;
     JingleTime jingleTime = JingleTime::None;
     bool videoNotice = false;        // carries "File Video Tidak Ditemukan "
     bool monthlyVideoUpdate = false; // TimerUpdateVideo_Timer runs the update trigger
-    Exits exits;
+    Exits exits{};
     bool keypadTntScript = false;    // the shutdown keys run the installation's script when t_tnt.tnt is 1
     bool waktuCountdown = false;     // its own Command2_Click and Timer3_Timer
     Unshown unshown = Unshown::None;
-    OlderSelectorEntry olderSelector;
+    OlderSelectorEntry olderSelector{};
     bool olderSelectorDefault = false; // the older selector shows it when t_display has no row
 
     bool playsVideo() const;    // rate, quick-service and video boards
     bool hasRatePanel() const;  // rate and quick-service boards
+    // The minute schedule of the anthem, the jingle and the greetings: the
+    // rate, quick-service and name-line boards.
+    bool hasSchedule() const;
+    StartupKind startup() const;
+    // The timers of the keypad poll and of the repair notice, and the notice's
+    // label: their names differ on the name-line boards; "" on the bare forms.
+    std::string keypadTimer() const;
+    std::string repairTimer() const;
+    std::string noticeLabel() const;
 };
 
 // All nineteen forms: the eleven selectable boards in code order, the three

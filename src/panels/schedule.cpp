@@ -20,11 +20,11 @@
 namespace panels {
 namespace {
 
-// The schedule of a board form as its row gives it; nullptr when it has none.
-const boards::Schedule* scheduleOf(const std::string& form)
+// The row of a board form that carries the schedule; nullptr for the others.
+const boards::Variant* scheduleOf(const std::string& form)
 {
     const boards::Variant* v = boards::variantByForm(form);
-    return v && v->schedule.runs ? &v->schedule : nullptr;
+    return v && v->hasSchedule() ? v : nullptr;
 }
 
 constexpr const char* kJingleFile = "song.mp3";
@@ -87,7 +87,7 @@ Greetings greetingsFor(const QString& key)
 
 void LblJam2_Change(boards::BoardForm& form)
 {
-    const boards::Schedule* board = scheduleOf(form.formName());
+    const boards::Variant* board = scheduleOf(form.formName());
     if (!board)
         return;
     const QString now = form.text("LblJam2");
@@ -98,7 +98,7 @@ void LblJam2_Change(boards::BoardForm& form)
     const Greetings greetings = greetingsFor(weekdayKey(platform::os::clock().now().date()));
     if (now == form.text("LblMars"))
         startSound(form, "LblMars", kAnthemFile);
-    if (!board->greetings)
+    if (board->scheduleSkipsGreetings)
         return;
     if (now == form.text("LblSiang"))
         startSound(form, "LblSiang", greetings.siang);
@@ -124,7 +124,7 @@ bool hasSchedule(const std::string& form) { return scheduleOf(form) != nullptr; 
 void attachSchedule(boards::Forms& forms)
 {
     for (const boards::Variant& v : boards::variants()) {
-        if (!v.schedule.runs)
+        if (!v.hasSchedule())
             continue;
         forms.attach(v.form, "LblJam2_Change", [](boards::BoardForm& f) { LblJam2_Change(f); });
         forms.attach(v.form, "TimeJingle_Timer", [](boards::BoardForm& f) { TimeJingle_Timer(f); });

@@ -170,7 +170,7 @@ TEST_F(AppTest, ShutdownCommandsComeFromTheSettings)
             settings::config().tntShutdownCommand = c.tntSetting;
         auto& board = apptest::load(c.form);
         doubles.launcher->started.clear();
-        board.raise(board.variant()->keypadTimer + "_Timer");
+        board.raise(board.variant()->keypadTimer() + "_Timer");
         EXPECT_EQ(doubles.launcher->started, std::vector<Argv>{c.started});
     }
 }
@@ -262,8 +262,8 @@ TEST_F(AppTest, TheRepairCycleInVirtualTime)
     for (const char* name : {"TestDesign", "FAntrianRes1024_768", "FDisplay2", "TestDesignNoKurs1024"}) {
         SCOPED_TRACE(name);
         auto& board = apptest::load(name);
-        const std::string repairTimer = board.variant()->repairTimer;
-        const std::string keypadTimer = board.variant()->keypadTimer;
+        const std::string repairTimer = board.variant()->repairTimer();
+        const std::string keypadTimer = board.variant()->keypadTimer();
         const std::string tick = repairTimer + "_Timer";
         auto sleeper = std::make_shared<TimerWatchingSleeper>();
         sleeper->form = &board;
@@ -376,7 +376,7 @@ TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         support::adminExec("DELETE FROM antrian_orq.t_antri");
         player->played.clear();
         auto& board = apptest::load("TestDesign");
-        const std::string keypadTick = board.variant()->keypadTimer + "_Timer";
+        const std::string keypadTick = board.variant()->keypadTimer() + "_Timer";
         board.raise(keypadTick);
         board.raise("Timer1_Timer");
 

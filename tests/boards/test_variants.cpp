@@ -50,7 +50,7 @@ std::vector<TimerRow> expectedTimers(const Variant& v)
 std::vector<std::string> expectedControls(const Variant& v)
 {
     std::vector<std::string> c = {"LblAntri", "LblNomer", "angka_cok", "PicError", "ProgressBar1", "tt1", "tt2", "tt3",
-                                  "AXMarquee2", "LblJam", "LblJam2", v.noticeLabel};
+                                  "AXMarquee2", "LblJam", "LblJam2", v.noticeLabel()};
     const bool boxes = v.family != Family::Video;
     if (boxes)
         for (const char* n : {"LblT1", "LblTeller1", "LblC1", "LblCS1"})
@@ -231,9 +231,9 @@ TEST_P(EveryBoard, BuildsWithItsControlsArraysAndTimers)
     }
     const auto names = f.timerNames();
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), want) << v.form;
-    EXPECT_EQ(f.timer(v.repairTimer)->interval(), 100);
-    EXPECT_FALSE(f.timerEnabled(v.repairTimer));
-    EXPECT_TRUE(f.timerEnabled(v.keypadTimer));
+    EXPECT_EQ(f.timer(v.repairTimer())->interval(), 100);
+    EXPECT_FALSE(f.timerEnabled(v.repairTimer()));
+    EXPECT_TRUE(f.timerEnabled(v.keypadTimer()));
     EXPECT_EQ(f.tag("TimeJingle"), "") << "TimeJingle.Tag is empty at design";
 }
 
@@ -310,12 +310,12 @@ TEST_P(EveryBoard, CarriesItsRepairNoticeHiddenWithAnEmptyBar)
     EXPECT_FALSE(f.isControlVisible("PicError"));
     EXPECT_EQ(f.backColor("PicError"), QColor(Qt::black));
     const QRect notice = noticeAt(v.form);
-    EXPECT_EQ(f.windowGeometry(v.noticeLabel), QRect(notice.x(), notice.y(), notice.width(), 33));
-    EXPECT_EQ(f.text(v.noticeLabel), "Database sedang diperbaiki. Mohon menunggu...");
-    EXPECT_EQ(f.foreColor(v.noticeLabel), QColor(0, 255, 0));
-    EXPECT_FALSE(f.controlFont(v.noticeLabel).bold());
-    EXPECT_EQ(f.controlFont(v.noticeLabel).pixelSize(), 21); // 15.75 pt
-    EXPECT_EQ(f.control(v.noticeLabel)->parentWidget(), f.control("PicError"));
+    EXPECT_EQ(f.windowGeometry(v.noticeLabel()), QRect(notice.x(), notice.y(), notice.width(), 33));
+    EXPECT_EQ(f.text(v.noticeLabel()), "Database sedang diperbaiki. Mohon menunggu...");
+    EXPECT_EQ(f.foreColor(v.noticeLabel()), QColor(0, 255, 0));
+    EXPECT_FALSE(f.controlFont(v.noticeLabel()).bold());
+    EXPECT_EQ(f.controlFont(v.noticeLabel()).pixelSize(), 21); // 15.75 pt
+    EXPECT_EQ(f.control(v.noticeLabel())->parentWidget(), f.control("PicError"));
     QProgressBar* bar = f.progressBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->parentWidget(), f.control("PicError"));

@@ -1,5 +1,6 @@
-#include "platform/db/db.h"
+#include "platform/db/connection.h"
 
+#include "platform/db/errors.h"
 #include "platform/os/log.h"
 
 #include <sql.h>
@@ -9,114 +10,8 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
-#include <string_view>
 
 namespace platform::db {
-
-ErrorKind classify(long nativeCode, std::string_view sqlState)
-{
-    // A connection the driver already knows to be gone reports no server
-    // number, only the SQLSTATE: cannot open, not open, link failure, or
-    // gone in a transaction.
-    if (sqlState == "08001" || sqlState == "08003" || sqlState == "08S01" || sqlState == "08007")
-        return ErrorKind::ConnectionLost;
-    switch (nativeCode) {
-    case 1049: return ErrorKind::UnknownDatabase;
-    case 1045:
-    case 1698: return ErrorKind::AccessDenied;
-    case 1146: return ErrorKind::TableMissing;
-    case 1194: // crashed, should be repaired
-    case 1195: // crashed, last repair failed
-    case 1034: // incorrect key file
-    case 145:  // marked as crashed
-    case 126:  // incorrect key file (handler error)
-        return ErrorKind::DamagedTable;
-    case 1053: // the server is shutting down
-    case 2002: // cannot connect through the socket: no server there
-    case 2003: // cannot connect over TCP: no server there
-    case 2006: // server has gone away
-    case 2013: // lost connection during query
-    case 2055: // lost connection at a given stage
-    case 5013: // read error on the socket (MariaDB Connector/C)
-    case 5014: // write error on the socket, e.g. "Broken pipe" after a restart
-        return ErrorKind::ConnectionLost;
-    default: return ErrorKind::Other;
-    }
-}
-
-AppError objectClosed() { return AppError(kErrObjectClosed, "Operation is not allowed when the object is closed."); }
-
-AppError overflow() { return AppError(kErrOverflow, "Overflow"); }
-
-namespace {
-
-AppError itemNotFound()
-{
-    return AppError(kErrItemNotFound,
-                    "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-}
-
-} // namespace
-
-AppError::AppError(std::int32_t number, std::string description)
-    : std::runtime_error(description), number_(number), description_(std::move(description))
-{
-}
-
-DbError::DbError(long nativeCode, std::string sqlState, std::string description)
-    : AppError(classify(nativeCode, sqlState) == ErrorKind::DamagedTable ? kErrDamagedTable : kErrUnspecified,
-               std::move(description)),
-      native_(nativeCode), sqlState_(std::move(sqlState))
-{
-}
-
-// ---------------------------------------------------------------- Recordset
-
-Recordset::Recordset(std::vector<std::string> columns, std::vector<std::vector<Value>> rows)
-    : open_(true), columns_(std::move(columns)), rows_(std::move(rows))
-{
-}
-
-void Recordset::moveNext()
-{
-    if (pos_ < rows_.size())
-        ++pos_;
-}
-
-const std::vector<Value>& Recordset::row() const
-{
-    if (!open_)
-        throw objectClosed();
-    if (eof())
-        throw AppError(kErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted. "
-                                            "Requested operation requires a current record.");
-    return rows_[pos_];
-}
-
-const Value& Recordset::field(std::size_t index) const
-{
-    const auto& r = row();
-    if (index >= r.size())
-        throw itemNotFound();
-    return r[index];
-}
-
-static bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-const Value& Recordset::field(std::string_view name) const
-{
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (equalsNoCase(columns_[i], name))
-            return field(i);
-    throw itemNotFound();
-}
-
-// --------------------------------------------------------------- Connection
 
 namespace {
 
@@ -513,38 +408,6 @@ void Connection::rollback()
         d_->failed(d);
     }
     d_->setAutocommit(true);
-}
-
-bool serverUnreachable(const std::exception& e)
-{
-    const auto* db = dynamic_cast<const DbError*>(&e);
-    return db && db->kind() == ErrorKind::ConnectionLost;
-}
-
-std::string connectionField(const std::string& key, const std::string& value)
-{
-    if (value.find_first_of(";{}") == std::string::npos && value == std::string(value.c_str()))
-        return key + "=" + value + ";";
-    std::string quoted = "{";
-    for (char c : value) {
-        quoted += c;
-        if (c == '}')
-            quoted += '}';
-    }
-    quoted += "}";
-    return key + "=" + quoted + ";";
-}
-
-std::string escapeLiteral(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + 2);
-    for (char c : text) {
-        if (c == '\'' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
 }
 
 } // namespace platform::db

@@ -1,0 +1,61 @@
+// One ODBC connection: statements with bound parameters, transactions, and
+// the reopen of a connection that the server dropped.
+#pragma once
+
+#include "platform/db/recordset.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::db {
+
+using Params = std::vector<Value>;
+
+// One ODBC connection. Not thread-safe; the board has one thread.
+//
+// A connection that the server dropped (a restart, a KILL, a crash), however
+// the driver words it, is closed at the failed statement and opened again,
+// with its session statements, at the next one; the failed statement is never
+// sent again, since the server may have run it. The loss and the return are
+// each logged once. While the server stays away every statement fails at
+// once: a stopped server refuses a reopen at once, and a reopen that had to
+// wait (the connection string's login timeout) is not tried again before
+// twice that wait has passed.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // How long the session's statements wait for another connection's lock
+    // (a row lock, or a table or metadata lock such as LOCK TABLES), in
+    // seconds; 0 gives up at once with the server's error 1205. Set on the
+    // server before the next statement when it changed, and after every
+    // (re)open; a connection never given one keeps the server's defaults.
+    void setLockWait(int seconds);
+    std::optional<int> lockWait() const;
+    void open(const std::string& connectionString);
+    void close();
+    bool isOpen() const;
+
+    // Runs one statement; values are bound to its '?' markers. Returns the
+    // rows it affected (matched rows, as OPTION=3 asks of the driver), or -1.
+    long execute(const std::string& sql, const Params& params = {});
+    Recordset query(const std::string& sql, const Params& params = {});
+    // The tables of one catalog (database), as the ODBC listing gives them.
+    Recordset tables(const std::string& catalog, const std::string& type = "TABLE");
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace platform::db
