@@ -32,8 +32,10 @@ void keypadShutdown(const BoardForm& form)
     database::Open_Rs1("Select tnt From t_tnt");
     const auto tnt = database::Rs1.field("tnt"); // no row: fails, and the tick repairs t_tnt
     const bool ownScript = form.variant() && form.variant()->keypadTntScript && tnt && platform::val(*tnt) == 1;
+    // Held keys start it at every tick: a command that cannot start is said
+    // once, not ten times a second.
     platform::os::startCommand(ownScript ? settings::tntShutdownCommand() : settings::config().shutdownCommand,
-                               "shutdown command");
+                               "shutdown command", &platform::os::tickLog(form.formName(), "keypad shutdown"));
 }
 
 } // namespace

@@ -175,6 +175,33 @@ TEST_F(AppTest, ShutdownCommandsComeFromTheSettings)
     }
 }
 
+// The shutdown keys held down start the command at every tick: one that
+// cannot start is said once while it keeps failing, and again after a start
+// that worked.
+TEST_F(AppTest, HeldShutdownKeysSayACommandThatCannotStartOnce)
+{
+    auto& board = apptest::load("TestDesign");
+    keys->down = {KeypadKey::Divide, KeypadKey::Multiply};
+    const auto ticks = [&](int n) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i)
+            board.raise("Timer4_Timer");
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::size_t lines = 0;
+        for (auto at = err.find("shutdown command systemctl could not be started"); at != std::string::npos;
+             at = err.find("shutdown command systemctl could not be started", at + 1))
+            ++lines;
+        return lines;
+    };
+    doubles.launcher->canStart = false;
+    EXPECT_EQ(ticks(10), 1u);
+    doubles.launcher->canStart = true;
+    EXPECT_EQ(ticks(1), 0u);
+    doubles.launcher->canStart = false;
+    EXPECT_EQ(ticks(3), 1u);
+    EXPECT_EQ(doubles.launcher->started.size(), 14u);
+}
+
 TEST_F(AppTest, AFailedTicketCostsTheRestOfTheTick)
 {
     support::adminExec("CREATE TRIGGER antrian_orq.tprint_refuses BEFORE INSERT ON antrian_orq.tprint FOR EACH ROW "

@@ -1,6 +1,7 @@
 #include "platform/os/process.h"
 
 #include "platform/os/log.h"
+#include "platform/os/ticklog.h"
 #include "platform/service.h"
 #include "platform/words.h"
 
@@ -249,12 +250,20 @@ Argv splitCommand(const std::string& command)
     return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false).words;
 }
 
-bool startCommand(const std::string& command, const std::string& what)
+bool startCommand(const std::string& command, const std::string& what, TickLog* log)
 {
     const Argv argv = splitCommand(command);
-    if (launcher().startDetached(argv))
+    if (launcher().startDetached(argv)) {
+        if (log)
+            log->succeeded();
         return true;
-    logLine("the " + what + " " + (argv.empty() ? std::string("(empty)") : argv[0]) + " could not be started");
+    }
+    const std::string line =
+        "the " + what + " " + (argv.empty() ? std::string("(empty)") : argv[0]) + " could not be started";
+    if (log)
+        log->failed(line);
+    else
+        logLine(line);
     return false;
 }
 

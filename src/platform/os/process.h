@@ -40,8 +40,12 @@ std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l);
 // quotes keep blanks inside one word.
 Argv splitCommand(const std::string& command);
 
+class TickLog;
+
 // Starts a command setting detached. When it cannot start, says so in one line
 // that names it as `what` ("shutdown command") with its program; false then.
-bool startCommand(const std::string& command, const std::string& what);
+// A tick that starts it again and again (a key held down) passes its log, so
+// that the line is written once until a start succeeds.
+bool startCommand(const std::string& command, const std::string& what, TickLog* log = nullptr);
 
 } // namespace platform::os
