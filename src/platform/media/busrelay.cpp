@@ -47,7 +47,8 @@ void BusRelay::relay(GstMessage* msg)
         if (err)
             g_error_free(err);
         GstElement* sink = videoSink_.load();
-        const bool bySink = sink && from && (from == GST_OBJECT(sink) || gst_object_has_as_ancestor(from, GST_OBJECT(sink)));
+        const bool bySink =
+            sink && from && (from == GST_OBJECT(sink) || gst_object_has_as_ancestor(from, GST_OBJECT(sink)));
         what = bySink ? Report::VideoSinkError : Report::Error;
         break;
     }

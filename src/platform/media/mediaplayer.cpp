@@ -267,23 +267,27 @@ void MediaPlayer::setUrl(const QString& url)
         surface_->clear(); // no picture stays behind
         return;
     }
-    gchar* uri = url.contains("://") ? g_strdup(url.toUtf8().constData())
-                                     : gst_filename_to_uri(url.toLocal8Bit().constData(), nullptr);
-    if (!uri) {
+    if (!start()) {
         failure_ = QStringLiteral("not a file name the player can open");
         return;
     }
-    g_object_set(pipeline, "uri", uri, nullptr);
-    g_free(uri);
     emit sourceChanged(url);
-    start();
 }
 
-// Starts the pipeline's media from its beginning.
-void MediaPlayer::start()
+// Hands the pipeline the current media, afresh (a pipeline that failed to
+// start has let it go), and starts it from its beginning; false when its
+// address is none the player can open.
+bool MediaPlayer::start()
 {
+    gchar* uri = url_.contains("://") ? g_strdup(url_.toUtf8().constData())
+                                      : gst_filename_to_uri(url_.toLocal8Bit().constData(), nullptr);
+    if (!uri)
+        return false;
+    g_object_set(gst_->pipeline.get(), "uri", uri, nullptr);
+    g_free(uri);
     surfaceChanged();
     gst_element_set_state(gst_->pipeline.get(), autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    return true;
 }
 
 void MediaPlayer::play()

@@ -85,7 +85,7 @@ private:
     struct Gst; // the pipeline and what serves it
     void build();
     void useVideoSink(VideoSink sink);
-    void start();
+    bool start();
     void placeChildren();
     void surfaceChanged();
     void onError(const QString& text, bool byVideoSink);
