@@ -14,8 +14,6 @@
 #include "support/media.h"
 #include "support/text.h"
 
-#include <QDir>
-#include <QFile>
 #include <QListWidget>
 #include <QThread>
 
@@ -485,17 +483,8 @@ TEST_F(VideoTest, PlayerValuesOfAnEditedLayoutThatCannotBeUsedCostThemselvesOnly
     // word, a count too large for the player and a speed in words.
     const QString original = boards::forms().layoutFolder();
     const QString edited = QString::fromStdString((folder / "layouts").string());
-    QDir().mkpath(edited);
-    QFile in(original + "/TestDesignNoKursNew.layout");
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(in.readAll());
-    ASSERT_TRUE(text.contains("PlayCount=1 Rate=1 Volume=50"));
-    text.replace("PlayCount=1 Rate=1 Volume=50", "PlayCount=99999999999 Rate=fast Volume=loud");
-    QFile out(edited + "/TestDesignNoKursNew.layout");
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toUtf8());
-    out.close();
-    QFile::link(original + "/pictures", edited + "/pictures");
+    ASSERT_TRUE(support::writeEditedLayout(edited, "TestDesignNoKursNew", "PlayCount=1 Rate=1 Volume=50",
+                                           "PlayCount=99999999999 Rate=fast Volume=loud"));
 
     testing::internal::CaptureStderr();
     boards::forms().setLayoutFolder(edited);
