@@ -59,19 +59,16 @@ GstTracer* leakTracer()
 }
 
 // The tracer's list of what is alive now. GStreamer 1.22's tracer puts each
-// live GObject in it without a reference of its own, yet releases one with
-// the list; so each listed GObject is given one back before the list goes,
-// where a probe shows the tracer needs it.
+// live object and message in it without a reference of its own, yet
+// releases one with the list; so each listed one is given a reference back
+// before the list goes, where a probe shows the tracer needs it.
 class LiveObjects {
 public:
-    LiveObjects()
-    {
-        g_signal_emit_by_name(leakTracer(), "get-live-objects", &live_);
-    }
+    LiveObjects() { g_signal_emit_by_name(leakTracer(), "get-live-objects", &live_); }
     ~LiveObjects()
     {
         if (live_)
-            release(live_, listsWithoutReference());
+            release(live_, unreferenced());
     }
     LiveObjects(const LiveObjects&) = delete;
     LiveObjects& operator=(const LiveObjects&) = delete;
@@ -79,6 +76,12 @@ public:
     const GValue* object(guint i) const { return object(live_, i); }
 
 private:
+    // Which kinds the list holds without a reference of its own.
+    struct Kinds {
+        bool objects = false;
+        bool messages = false;
+    };
+
     static guint size(const GstStructure* live)
     {
         const GValue* list = gst_structure_get_value(live, "live-objects-list");
@@ -89,28 +92,38 @@ private:
         const GValue* list = gst_structure_get_value(live, "live-objects-list");
         return gst_structure_get_value(gst_value_get_structure(gst_value_list_get_value(list, i)), "object");
     }
-    static void release(GstStructure* live, bool giveBack)
+    static void release(GstStructure* live, Kinds giveBack)
     {
-        for (guint i = 0; giveBack && i < size(live); ++i)
-            if (G_VALUE_HOLDS_OBJECT(object(live, i)))
-                g_object_ref(g_value_get_object(object(live, i)));
+        for (guint i = 0; i < size(live); ++i) {
+            const GValue* v = object(live, i);
+            if (giveBack.objects && G_VALUE_HOLDS_OBJECT(v))
+                g_object_ref(g_value_get_object(v));
+            else if (giveBack.messages && G_VALUE_HOLDS(v, GST_TYPE_MESSAGE))
+                gst_message_ref(GST_MESSAGE(g_value_get_boxed(v)));
+        }
         gst_structure_free(live);
     }
-    static bool listsWithoutReference()
+    static Kinds unreferenced()
     {
-        static const bool without = [] {
-            GstElement* probe = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("volume", nullptr)));
+        static const Kinds kinds = [] {
+            GstElement* element = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("volume", nullptr)));
+            GstMessage* message = gst_message_new_eos(nullptr);
             GstStructure* live = nullptr;
             g_signal_emit_by_name(leakTracer(), "get-live-objects", &live);
-            bool found = false;
-            for (guint i = 0; i < size(live) && !found; ++i)
-                found = G_VALUE_HOLDS_OBJECT(object(live, i)) && g_value_get_object(object(live, i)) == probe;
-            const bool unreferenced = found && G_OBJECT(probe)->ref_count == 1;
-            release(live, unreferenced);
-            gst_object_unref(probe);
-            return unreferenced;
+            Kinds found;
+            for (guint i = 0; i < size(live); ++i) {
+                const GValue* v = object(live, i);
+                if (G_VALUE_HOLDS_OBJECT(v) && g_value_get_object(v) == element)
+                    found.objects = G_OBJECT(element)->ref_count == 1;
+                if (G_VALUE_HOLDS(v, GST_TYPE_MESSAGE) && g_value_get_boxed(v) == message)
+                    found.messages = GST_MINI_OBJECT_REFCOUNT_VALUE(message) == 1;
+            }
+            release(live, found);
+            gst_message_unref(message);
+            gst_object_unref(element);
+            return found;
         }();
-        return without;
+        return kinds;
     }
 
     GstStructure* live_ = nullptr;
@@ -208,6 +221,9 @@ TEST_F(VideoMessages, ThePlayersOneVolumeElementServesEveryFileAndGoesWithIt)
             player.setUrl(file("sound.avi"));
             ASSERT_TRUE(finishes(player));
             ASSERT_TRUE(player.atEnd()) << player.failure().toStdString();
+            // Counted with the pipeline down: no streaming thread then holds
+            // anything the tracer lists.
+            player.setUrl(QString());
             if (entry == 1)
                 first = alive("GstVolume");
         }
@@ -215,8 +231,8 @@ TEST_F(VideoMessages, ThePlayersOneVolumeElementServesEveryFileAndGoesWithIt)
         // audio conversion.
         EXPECT_LE(first, 2u);
         EXPECT_EQ(alive("GstVolume"), first) << "volume elements left behind by the files played";
-        // One of them is in the pipeline: the one the sound goes through, at
-        // the player's volume.
+        // One of them is in the player's pipeline: the one the sound went
+        // through, at the player's volume.
         int inPipeline = 0;
         alive("GstVolume", [&](const GValue& v) {
             if (!GST_OBJECT_PARENT(g_value_get_object(&v)))
