@@ -209,7 +209,8 @@ void MediaPlayer::build()
         g_object_set(pipeline, "audio-sink", audio.bin.get(), nullptr);
         gst_->volume = std::move(audio.volume);
     } else {
-        platform::os::logLine("the videos' sound plays at full volume: GStreamer's volume element is missing");
+        platform::os::logLine("the videos' sound cannot be led through the player's volume (GStreamer's volume "
+                              "element is missing or does not fit the audio sink); it plays at full volume");
     }
     useVideoSink(makeVideoSink(drawsOnX11_, stretchToFit_));
 }

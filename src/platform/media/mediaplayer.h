@@ -16,15 +16,10 @@
 #include <QWidget>
 
 #include <memory>
-#include <string>
-
-typedef struct _GstElement GstElement;
 
 namespace platform::media {
 
-class BusRelay;
 class VideoSurface;
-class WindowHandover;
 struct VideoSink;
 
 class MediaPlayer : public QWidget {

@@ -50,11 +50,13 @@ private:
             g_error_free(err);
             return;
         }
-        ElementRef sink = makeAudioSink(sink_);
-        Ref<GstElement> last(gst_bin_get_by_name(GST_BIN(pipe.get()), "last"));
-        if (!pipe || !sink || !last || !gst_bin_add(GST_BIN(pipe.get()), sink.get()))
+        if (!pipe)
             return;
-        if (gst_element_link(last.get(), sink.get()))
+        // The same sink as the sounds: one that cannot be made was named
+        // once, and the system's output stands in for it here too.
+        ElementRef sink = makeAudioSink(sink_);
+        ElementRef last(gst_bin_get_by_name(GST_BIN(pipe.get()), "last"));
+        if (sink && last && gst_bin_add(GST_BIN(pipe.get()), sink.get()) && gst_element_link(last.get(), sink.get()))
             run(pipe.get());
     }
 
