@@ -186,19 +186,15 @@ TEST_F(AppTest, HeldShutdownKeysSayACommandThatCannotStartOnce)
         testing::internal::CaptureStderr();
         for (int i = 0; i < n; ++i)
             board.raise("Timer4_Timer");
-        const std::string err = testing::internal::GetCapturedStderr();
-        std::size_t lines = 0;
-        for (auto at = err.find("shutdown command systemctl could not be started"); at != std::string::npos;
-             at = err.find("shutdown command systemctl could not be started", at + 1))
-            ++lines;
-        return lines;
+        return support::logLinesWith(testing::internal::GetCapturedStderr(),
+                                     {"shutdown command systemctl could not be started"});
     };
     doubles.launcher->canStart = false;
-    EXPECT_EQ(ticks(10), 1u);
+    EXPECT_EQ(ticks(10), 1);
     doubles.launcher->canStart = true;
-    EXPECT_EQ(ticks(1), 0u);
+    EXPECT_EQ(ticks(1), 0);
     doubles.launcher->canStart = false;
-    EXPECT_EQ(ticks(3), 1u);
+    EXPECT_EQ(ticks(3), 1);
     EXPECT_EQ(doubles.launcher->started.size(), 14u);
 }
 

@@ -12,6 +12,7 @@
 #include "services/regional.h"
 
 #include "support/media.h"
+#include "support/text.h"
 
 #include <QListWidget>
 #include <QThread>
@@ -21,7 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
+#include <tuple>
 #include <vector>
 
 using namespace panelstest;
@@ -138,20 +139,6 @@ std::vector<std::string> runPlaylist(boards::BoardForm& f, int count)
     }
     QObject::disconnect(counting);
     return out;
-}
-
-// Lines of the board's standard error that name all of `parts`.
-int linesWith(const std::string& err, std::initializer_list<std::string> parts)
-{
-    int n = 0;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) {
-        bool all = line.rfind("Display: ", 0) == 0;
-        for (const std::string& part : parts)
-            all = all && line.find(part) != std::string::npos;
-        n += all ? 1 : 0;
-    }
-    return n;
 }
 
 } // namespace
@@ -323,7 +310,8 @@ TEST_F(VideoTest, AFailingVolumeReadAtAStartCostsTheVolumeNotTheEntryOnEachKindO
         EXPECT_EQ(f.mediaPlayer()->volume(), 10) << name;
         // Both starts without the table wrote one line between them: the
         // entry that played in between is no read that succeeded.
-        EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {name, "reading the volume", "setvol"}), 1)
+        EXPECT_EQ(
+            support::logLinesWith(testing::internal::GetCapturedStderr(), {name, "reading the volume", "setvol"}), 1)
             << name;
         // After a read that succeeded, the next failure is written again.
         testing::internal::CaptureStderr();
@@ -331,7 +319,7 @@ TEST_F(VideoTest, AFailingVolumeReadAtAStartCostsTheVolumeNotTheEntryOnEachKindO
         EXPECT_EQ(runPlaylist(f, 1), (std::vector<std::string>{"a.avi 1.0 2"})) << name;
         support::adminExec("RENAME TABLE antrian_orq.setvol_away TO antrian_orq.setvol");
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(linesWith(err, {name, "reading the volume", "setvol"}), 1) << name << err;
+        EXPECT_EQ(support::logLinesWith(err, {name, "reading the volume", "setvol"}), 1) << name << err;
         boards::forms().unload(name);
     }
 }
@@ -345,7 +333,8 @@ TEST_F(VideoTest, ACorruptFileInTheMiddleIsSkippedWithOneLineAndThePlaylistGoesO
     auto& f = board("TestDesignNoKursNew");
     panels::Load_Video(f);
     EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 2.0 3", "b.avi 0.0 0", "a.avi 1.0 2", "c.avi 2.0 3"}));
-    EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}), 1);
+    EXPECT_EQ(support::logLinesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}),
+              1);
 }
 
 TEST_F(VideoTest, ACorruptFileAtTheHeadIsSkippedAndTheNoticeShowsOnlyWhenNothingPlays)
@@ -394,7 +383,8 @@ TEST_F(VideoTest, AFileDeletedDuringAPassIsSkippedAtItsTurn)
     ASSERT_EQ(playing(f), "c.avi");
     fs::remove(video("b.avi"));
     EXPECT_EQ(runPlaylist(f, 4), (std::vector<std::string>{"c.avi 1.0 2", "b.avi 0.0 0", "a.avi 1.0 2", "c.avi 1.0 2"}));
-    EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}), 1);
+    EXPECT_EQ(support::logLinesWith(testing::internal::GetCapturedStderr(), {"skipped", video("b.avi").string()}),
+              1);
 }
 
 TEST_F(VideoTest, AClipOfHalfASecondPlaysAndMovesOn)
@@ -429,7 +419,9 @@ TEST_F(VideoTest, AFileWhoseLengthNeverComesIsSkippedAfterFiveSeconds)
     EXPECT_TRUE(f.timerEnabled("TimerVideox")); // five seconds of looks
     panels::TimerVideox_Timer(f);
     EXPECT_EQ(playing(f), "a.avi");
-    EXPECT_EQ(linesWith(testing::internal::GetCapturedStderr(), {"skipped", video("s.avi").string(), "no length"}), 1);
+    EXPECT_EQ(support::logLinesWith(testing::internal::GetCapturedStderr(),
+                                    {"skipped", video("s.avi").string(), "no length"}),
+              1);
     EXPECT_EQ(runPlaylist(f, 2), (std::vector<std::string>{"a.avi 1.0 2", "s.avi 0.0 0"}));
 }
 
@@ -482,3 +474,36 @@ TEST_F(VideoTest, ARealVideoPlaysHeadlessItsLengthIsKnownAndTheCountdownTurns)
     EXPECT_NEAR(p.duration(), 2.0, 0.1);
 }
 
+
+TEST_F(VideoTest, PlayerValuesOfAnEditedLayoutThatCannotBeUsedCostThemselvesOnlyAndTheVideosPlay)
+{
+    makeVideo(video("a.avi"), 10);
+    makeVideo(video("b.avi"), 20);
+    // The board's layout edited by hand: three of its player's values are a
+    // word, a count too large for the player and a speed in words.
+    const QString original = boards::forms().layoutFolder();
+    const QString edited = QString::fromStdString((folder / "layouts").string());
+    ASSERT_TRUE(support::writeEditedLayout(edited, "TestDesignNoKursNew", "PlayCount=1 Rate=1 Volume=50",
+                                           "PlayCount=99999999999 Rate=fast Volume=loud"));
+
+    testing::internal::CaptureStderr();
+    boards::forms().setLayoutFolder(edited);
+    auto& f = board("TestDesignNoKursNew");
+    boards::forms().setLayoutFolder(original);
+    panels::Load_Video(f);
+    const std::vector<std::string> played = runPlaylist(f, 3);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(played, (std::vector<std::string>{"b.avi 2.0 3", "a.avi 1.0 2", "b.avi 2.0 3"}));
+    const platform::media::MediaPlayer& p = *f.mediaPlayer();
+    EXPECT_EQ(p.playCount(), 1);
+    EXPECT_DOUBLE_EQ(p.rate(), 1.0);
+    EXPECT_EQ(p.volume(), 10); // setvol's, applied by the playlist
+    EXPECT_TRUE(p.autoStart()) << "the values beside them are read as stored";
+    EXPECT_EQ(support::logLinesWith(err, {"video player property"}), 3) << err;
+    for (const auto& [key, value, used] : {std::tuple{"PlayCount", "99999999999", "1 is used"},
+                                           std::tuple{"Rate", "fast", "1 is used"},
+                                           std::tuple{"Volume", "loud", "50 is used"}})
+        EXPECT_EQ(support::logLinesWith(err, {std::string("video player property ") + key, value, used}), 1)
+            << key << ": " << err;
+}

@@ -2,10 +2,13 @@
 // into the control's window by GStreamer, so it keeps moving while the
 // board's thread is blocked, as an announcement blocks it; it keeps or
 // fills the aspect ratio, is black where no frame is drawn and never spills
-// over the board around its frame. The pixels are read back through X11.
+// over the board around its frame, whatever sink draws it: no sink opens a
+// window of its own. The pixels and the windows are read back through X11;
+// each look waits, with a bound, for what it expects to see.
 #include "platform/media/mediaplayer.h"
 
 #include "support/media.h"
+#include "support/text.h"
 #include "support/xserver.h"
 
 #include <QApplication>
@@ -18,11 +21,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
-#include <iostream>
-#include <iostream>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -36,12 +40,21 @@ using platform::media::MediaPlayer;
 
 namespace {
 
-void settle(int ms)
+// Lets the event loop run until `done` holds or ten seconds have passed;
+// whether it holds. The sink draws on threads of its own, the X server
+// shows it when it gets to it: a look at the screen waits for what it
+// expects, never for a set time.
+bool eventually(const std::function<bool()>& done)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms)
+    while (!done()) {
+        if (t.elapsed() > 10000)
+            return false;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // A picture read from the X server: width x height pixels, 0xRRGGBB.
@@ -80,6 +93,24 @@ public:
         XDestroyImage(image);
         return p;
     }
+    // The windows shown on the screen's top level, as the X server has them.
+    std::set<unsigned long> shownTopLevel() const
+    {
+        std::set<unsigned long> shown;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return shown;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+                shown.insert(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return shown;
+    }
 
 private:
     Display* display_;
@@ -88,6 +119,20 @@ private:
 bool allOf(const Picture& p, unsigned long colour)
 {
     return !p.pixels.empty() && std::all_of(p.pixels.begin(), p.pixels.end(), [&](unsigned long c) { return c == colour; });
+}
+
+// The screen as the tests read it, once the test's X server runs.
+const ScreenReader& screen()
+{
+    static const ScreenReader reader;
+    return reader;
+}
+
+// Whether `area` of the screen becomes all `colour` (or, with `all` false,
+// shows something else than `colour` somewhere).
+bool becomes(const QRect& area, unsigned long colour, bool all = true)
+{
+    return eventually([&] { return allOf(screen().read(area), colour) == all; });
 }
 
 // A board-like window: a grey form, a frame (the clipping Frame1) and the
@@ -106,12 +151,14 @@ struct Board {
         player = new MediaPlayer({{"StretchToFit", stretch ? "True" : "False"}, {"StripHeight", "64"}}, frame);
         player->setGeometry(0, 0, frameSize.width(), frameSize.height() + 64);
         form.show();
-        settle(500);
+        // Shown: the board's grey around the frame is on the screen.
+        EXPECT_TRUE(becomes(QRect(form.geometry().topLeft(), QSize(frameSize.width() + 80, 40)), kGreyPixel));
     }
     // The frame's area on the screen.
     QRect frameOnScreen() const { return QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()); }
 
     static inline const QColor kGrey{0x80, 0x80, 0x80};
+    static inline const unsigned long kGreyPixel = 0x808080;
     static inline const QPoint kAt{100, 80};
     QWidget form;
     QWidget* frame = nullptr;
@@ -157,16 +204,15 @@ protected:
         if (!ready)
             GTEST_SKIP() << "needs Xvfb";
     }
-    // Plays `file` until the player knows its length.
-    static void start(MediaPlayer& p, const char* file)
+    // Plays `file` in the board until the player knows its length and its
+    // picture shows in the frame.
+    static void start(Board& b, const char* file)
     {
+        MediaPlayer& p = *b.player;
         p.setUrl(QString::fromStdString((folder / file).string()));
-        QElapsedTimer t;
-        t.start();
-        while (p.duration() <= 0 && p.failure().isEmpty() && t.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        eventually([&] { return p.duration() > 0 || !p.failure().isEmpty(); });
         ASSERT_GT(p.duration(), 0) << p.failure().toStdString();
-        settle(500);
+        ASSERT_TRUE(becomes(b.frameOnScreen(), 0, false)) << "nothing drawn in the frame";
     }
 
     static inline fs::path folder;
@@ -179,7 +225,7 @@ TEST_F(VideoOnX11, TheVideoMovesOnWhileTheBoardsThreadIsBlocked)
 {
     Board b(false);
     EXPECT_NE(b.player->videoSinkName(), "fakesink");
-    start(*b.player, "ball.avi");
+    start(b, "ball.avi");
 
     // Pictures of the frame's area, every 200 ms, read on a thread of the
     // test's own while the board's thread is free, then blocked for three
@@ -190,22 +236,26 @@ TEST_F(VideoOnX11, TheVideoMovesOnWhileTheBoardsThreadIsBlocked)
     enum Phase { Before, Blocked, After };
     std::atomic<int> phase{Before};
     std::atomic<bool> done{false};
+    std::atomic<int> taken[3] = {0, 0, 0};
     std::vector<std::pair<int, Picture>> pictures;
     std::thread sampler([&] {
         while (!done) {
             const int at = phase.load();
             Picture p = reader.read(area);
             // A picture counts for a phase only when it began and ended in it.
-            if (phase.load() == at)
+            if (phase.load() == at) {
                 pictures.emplace_back(at, std::move(p));
+                ++taken[at];
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
-    settle(1500);
+    const auto takes = [&](Phase at) { return eventually([&] { return taken[at].load() >= 6; }); };
+    EXPECT_TRUE(takes(Before));
     phase = Blocked;
     std::this_thread::sleep_for(std::chrono::seconds(3)); // the board's thread, blocked
     phase = After;
-    settle(1500);
+    EXPECT_TRUE(takes(After));
     done = true;
     sampler.join();
 
@@ -235,78 +285,78 @@ TEST_F(VideoOnX11, TheVideoMovesOnWhileTheBoardsThreadIsBlocked)
 
 TEST_F(VideoOnX11, ThePictureKeepsOrFillsItsShapeIsBlackWithoutFramesAndStaysInItsFrame)
 {
-    ScreenReader reader;
-    ASSERT_TRUE(reader.ok());
-    const unsigned long grey = Board::kGrey.rgb() & 0xffffff;
+    const unsigned long grey = Board::kGreyPixel;
     for (const bool stretch : {false, true}) {
+        SCOPED_TRACE(stretch ? "stretched" : "kept aspect");
         // A wide frame for a 4:3 picture.
         Board b(stretch, {400, 200});
         const QRect frame = b.frameOnScreen();
         // Nothing played yet: black.
-        EXPECT_TRUE(allOf(reader.read(frame), 0)) << "stretch " << stretch;
+        EXPECT_TRUE(becomes(frame, 0));
 
-        start(*b.player, "bars.avi");
-        const Picture shown = reader.read(frame);
+        start(b, "bars.avi");
         // Kept aspect: black bars left and right of a picture 267 wide;
         // stretched: the bars reach the frame's edges.
         const QRect leftEdge(frame.x(), frame.y(), 20, frame.height());
         const QRect middle(frame.center().x() - 10, frame.y(), 20, frame.height());
-        EXPECT_EQ(allOf(reader.read(leftEdge), 0), !stretch) << "stretch " << stretch;
-        EXPECT_FALSE(allOf(reader.read(middle), 0)) << "stretch " << stretch;
-        EXPECT_FALSE(allOf(shown, 0));
+        EXPECT_TRUE(becomes(leftEdge, 0, !stretch));
+        EXPECT_TRUE(becomes(middle, 0, false));
 
         // The control strip below the frame is cut off: the board around
         // the frame stays grey.
         const QRect below(frame.x(), frame.bottom() + 1, frame.width(), 64);
-        EXPECT_TRUE(allOf(reader.read(below), grey)) << "stretch " << stretch;
+        EXPECT_TRUE(allOf(screen().read(below), grey));
 
-        // Resized, the picture is drawn at its new size.
+        // Resized, the picture is drawn at its new size: the left half of
+        // the old frame shows it, the board's grey comes back on the right.
         b.frame->resize(200, 200);
         b.player->resize(200, 264);
-        settle(500);
         const QRect smaller(frame.x(), frame.y(), 200, 200);
-        EXPECT_FALSE(allOf(reader.read(QRect(smaller.center().x() - 10, smaller.y(), 20, 200)), 0));
-        EXPECT_TRUE(allOf(reader.read(QRect(smaller.right() + 1, frame.y(), 200, 200)), grey))
-            << "stretch " << stretch;
+        EXPECT_TRUE(becomes(QRect(smaller.right() + 1, frame.y(), 200, 200), grey));
+        EXPECT_TRUE(becomes(QRect(smaller.center().x() - 10, smaller.y(), 20, 200), 0, false));
 
         // Nothing to play again: black.
         b.player->setUrl(QString());
-        settle(300);
-        EXPECT_TRUE(allOf(reader.read(smaller), 0)) << "stretch " << stretch;
+        EXPECT_TRUE(becomes(smaller, 0));
     }
 }
 
-TEST_F(VideoOnX11, TheSinkIsChosenByCostOrNamedByTheSetting)
+TEST_F(VideoOnX11, TheSinkIsChosenByCostOrNamedByTheSettingAndDrawsOnlyInItsFrame)
 {
     // Xvfb offers the XVideo extension without an adaptor: X images.
     EXPECT_EQ(platform::media::automaticVideoSink(), "ximagesink");
-    ScreenReader reader;
-    ASSERT_TRUE(reader.ok());
     const struct {
         const char* setting;
-        const char* sink;
-        int errorLines;
+        const char* sink; // what draws, once it has started
+        const char* line; // the one line on standard error, if any
     } cases[] = {
-        {"", "videoconvertscale,ximagesink", 0},
-        {"videoconvert ! videoscale ! ximagesink", "videoconvert,videoscale,ximagesink", 0},
-        {"nosuchsink", "videoconvertscale,ximagesink", 1}, // reported, then the automatic choice
+        {"", "videoconvertscale,ximagesink", nullptr},
+        {"videoconvert ! videoscale ! ximagesink", "videoconvert,videoscale,ximagesink", nullptr},
+        // Its drawing element is made only as it starts.
+        {"autovideosink", "autovideosink", nullptr},
+        {"nosuchsink", "videoconvertscale,ximagesink", "video.sink \"nosuchsink\": no element \"nosuchsink\""},
+        // Built, but it cannot start on a server without an XVideo adaptor:
+        // the automatic choice plays instead, named once for the run.
+        {"xvimagesink", "videoconvertscale,ximagesink", "video.sink \"xvimagesink\" cannot start"},
+        {"xvimagesink", "videoconvertscale,ximagesink", nullptr},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
         platform::media::setVideoOutputs({c.setting, "fakesink sync=true"});
         testing::internal::CaptureStderr();
         {
             Board b(false);
-            EXPECT_EQ(b.player->videoSinkName().toStdString(), c.sink) << c.setting;
-            start(*b.player, "ball.avi");
-            EXPECT_FALSE(allOf(reader.read(b.frameOnScreen()), 0)) << c.setting << ": nothing drawn";
+            start(b, "ball.avi");
+            EXPECT_EQ(b.player->videoSinkName().toStdString(), c.sink);
+            // The board's window is the only one on the screen: no sink has
+            // opened one of its own.
+            EXPECT_EQ(screen().shownTopLevel(), std::set<unsigned long>{b.form.winId()});
+            EXPECT_TRUE(b.player->failure().isEmpty()) << b.player->failure().toStdString();
         }
         const std::string err = testing::internal::GetCapturedStderr();
-        int lines = 0;
-        for (size_t at = err.find("Display: "); at != std::string::npos; at = err.find("Display: ", at + 1))
-            ++lines;
-        EXPECT_EQ(lines, c.errorLines) << c.setting << ": " << err;
-        if (c.errorLines) {
-            EXPECT_NE(err.find("video.sink \"nosuchsink\""), std::string::npos) << err;
+        EXPECT_EQ(support::logLinesWith(err, {}), c.line ? 1 : 0) << err;
+        if (c.line) {
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
         }
     }
     platform::media::setVideoOutputs({"", "fakesink sync=true"});

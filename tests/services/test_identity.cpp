@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -226,18 +225,9 @@ TEST_F(IdentityTest, ADamagedMarqueeValueInTheLayoutKeepsTheMarqueeAndTheStoreBa
 {
     // The board's layout edited by hand: its marquee's colour is a word.
     const QString dir = QDir::tempPath() + "/identity-layout-" + QString::number(QCoreApplication::applicationPid());
-    QDir().mkpath(dir);
     const QString original = boards::forms().layoutFolder();
-    QFile in(original + "/TestDesignNoKursNew.layout");
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    QString text = QString::fromUtf8(in.readAll());
-    ASSERT_TRUE(text.contains("Scrolling=True ForeColor=2"));
-    text.replace("Scrolling=True ForeColor=2", "Scrolling=True ForeColor=Biru");
-    QFile out(dir + "/TestDesignNoKursNew.layout");
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(text.toUtf8());
-    out.close();
-    QFile::link(original + "/pictures", dir + "/pictures");
+    ASSERT_TRUE(support::writeEditedLayout(dir, "TestDesignNoKursNew", "Scrolling=True ForeColor=2",
+                                           "Scrolling=True ForeColor=Biru"));
     boards::forms().setLayoutFolder(dir);
 
     support::adminExec("UPDATE antrian_orq.t_data SET uker='ORQ KANTOR CABANG PEMBANTU Lembang'");

@@ -5,7 +5,10 @@
 #include "boards/forms.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QString>
 
 namespace support {
 
@@ -22,6 +25,29 @@ inline void unloadAllForms()
         if (boards::forms().find(name))
             boards::forms().unload(name);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Writes into the folder `dir` the layout of `form` as if edited by hand:
+// `from` replaced by `to`; the layouts' pictures are those in use. False
+// when the layout does not hold `from`. Point the forms' layout folder at
+// `dir` for the next load.
+inline bool writeEditedLayout(const QString& dir, const QString& form, const QString& from, const QString& to)
+{
+    const QString original = boards::forms().layoutFolder();
+    QDir().mkpath(dir);
+    QFile in(original + "/" + form + ".layout");
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QString text = QString::fromUtf8(in.readAll());
+    if (!text.contains(from))
+        return false;
+    text.replace(from, to);
+    QFile out(dir + "/" + form + ".layout");
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0)
+        return false;
+    out.close();
+    QFile::link(original + "/pictures", dir + "/pictures");
+    return true;
 }
 
 } // namespace support

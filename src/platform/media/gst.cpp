@@ -2,6 +2,10 @@
 
 #include "platform/os/log.h"
 
+#include <mutex>
+#include <set>
+#include <utility>
+
 namespace platform::media {
 
 void ensureGst()
@@ -13,26 +17,51 @@ void ensureGst()
     (void)ready;
 }
 
-GstElement* makeSinkBin(const std::string& description, const char* setting)
+ElementRef makeElement(const char* factory)
+{
+    ensureGst();
+    return sunk(gst_element_factory_make(factory, nullptr));
+}
+
+namespace {
+
+// Whether this is the first time `description` of `setting` is reported.
+bool firstReport(const char* setting, const std::string& description)
+{
+    static std::mutex lock;
+    static std::set<std::pair<std::string, std::string>> reported;
+    std::lock_guard guard(lock);
+    return reported.emplace(setting, description).second;
+}
+
+} // namespace
+
+ElementRef makeSinkBin(const std::string& description, const char* setting, const char* instead)
 {
     if (description.empty())
         return nullptr;
+    ensureGst();
     GError* err = nullptr;
-    GstElement* sink = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
-    if (err) {
-        platform::os::logLine(std::string(setting) + " \"" + description + "\": " + err->message);
-        g_error_free(err);
-        if (sink)
-            gst_object_unref(sink);
-        return nullptr;
-    }
-    return sink;
+    ElementRef sink = sunk(gst_parse_bin_from_description(description.c_str(), TRUE, &err));
+    if (!err)
+        return sink;
+    if (firstReport(setting, description))
+        platform::os::logLine(std::string(setting) + " \"" + description + "\": " + err->message + "; " + instead +
+                              " plays instead");
+    g_error_free(err);
+    return nullptr;
+}
+
+ElementRef makeAudioSink(const std::string& description)
+{
+    if (ElementRef configured = makeSinkBin(description, "audio.sink", "the system's output"))
+        return configured;
+    return makeElement("autoaudiosink");
 }
 
 Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink)
 {
-    ensureGst();
-    Pipeline pipe(gst_element_factory_make("playbin", nullptr));
+    Pipeline pipe(makeElement("playbin").release());
     if (!pipe)
         return pipe;
     gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
@@ -40,8 +69,8 @@ Pipeline makeAudioPlaybin(const std::string& path, const std::string& sink)
     g_free(uri);
     // Only audio: no video sink, no text.
     g_object_set(pipe.get(), "flags", 0x2 /* audio */, nullptr);
-    if (GstElement* s = makeSinkBin(sink, "audio.sink"))
-        g_object_set(pipe.get(), "audio-sink", s, nullptr);
+    if (ElementRef s = makeAudioSink(sink))
+        g_object_set(pipe.get(), "audio-sink", s.get(), nullptr);
     return pipe;
 }
 

@@ -1,6 +1,6 @@
-// What the GStreamer players of the board share: one initialisation, and
-// pipelines that play into the audio sink the audio.sink setting describes
-// and that stop and release themselves.
+// What the GStreamer players of the board share: one initialisation, owning
+// types for GStreamer's objects, and pipelines that play into the audio sink
+// the audio.sink setting describes and that stop and release themselves.
 #pragma once
 
 #include <gst/gst.h>
@@ -13,6 +13,34 @@ namespace platform::media {
 // Initialises GStreamer once for the process.
 void ensureGst();
 
+// One reference to a GStreamer object (an element, a bus, a pad ...),
+// released with it.
+struct ObjectUnref {
+    void operator()(gpointer object) const { gst_object_unref(object); }
+};
+template <class T>
+using Ref = std::unique_ptr<T, ObjectUnref>;
+using ElementRef = Ref<GstElement>;
+
+// Takes a newly made object, whose reference is still floating, as one's own.
+template <class T>
+Ref<T> sunk(T* object)
+{
+    if (object)
+        gst_object_ref_sink(object);
+    return Ref<T>(object);
+}
+
+// A further reference to an object someone else holds.
+template <class T>
+Ref<T> shared(T* object)
+{
+    if (object)
+        gst_object_ref(object);
+    return Ref<T>(object);
+}
+
+// A pipeline, brought down before it is released.
 struct PipelineDeleter {
     void operator()(GstElement* e) const
     {
@@ -22,10 +50,19 @@ struct PipelineDeleter {
 };
 using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
 
+// A new element of `factory`; empty when GStreamer has no such element.
+ElementRef makeElement(const char* factory);
+
 // The sink bin of a GStreamer element description ("fakesink sync=true");
-// nullptr for an empty description (the player's own default) or one that
-// cannot be built, which is reported on standard error naming `setting`.
-GstElement* makeSinkBin(const std::string& description, const char* setting);
+// empty for an empty description, and for one that cannot be built. A
+// description that cannot be built is reported on standard error once per
+// run, naming `setting`, what is wrong and `instead`, what plays in its
+// place: every player of the setting asks again for every sound.
+ElementRef makeSinkBin(const std::string& description, const char* setting, const char* instead);
+
+// The sound's sink for the audio.sink setting `description`: its sink bin,
+// or the system's output when it is empty or cannot be built.
+ElementRef makeAudioSink(const std::string& description);
 
 // A playbin for one local file that plays audio only, into `sink`
 // (an element description; empty: the system's output).

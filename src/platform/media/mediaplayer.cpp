@@ -1,247 +1,143 @@
 #include "platform/media/mediaplayer.h"
 
+#include "platform/media/busrelay.h"
 #include "platform/media/gst.h"
+#include "platform/media/sinks.h"
+#include "platform/media/videosurface.h"
+#include "platform/number.h"
 #include "platform/os/log.h"
 
 #include <QGuiApplication>
 #include <QResizeEvent>
 
-#include <gst/video/videooverlay.h>
-
-#include <X11/Xlib.h>
-
 #include <algorithm>
-#include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 
 namespace platform::media {
 
 namespace {
 
-VideoOutputs& outputs()
-{
-    static VideoOutputs o;
-    return o;
-}
-
-bool truth(const platform::com::PropertyBag& bag, const char* key, bool fallback)
-{
-    const auto it = bag.find(key);
-    if (it == bag.end())
-        return fallback;
-    return it->second == "True" || it->second == "-1" || it->second == "1";
-}
-
-std::string text(const platform::com::PropertyBag& bag, const char* key, const std::string& fallback)
-{
-    const auto it = bag.find(key);
-    return it == bag.end() ? fallback : it->second;
-}
-
 // Whether the control has an X11 window to draw into.
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// The window the picture is drawn into. On X11 Qt does not paint it at all
-// (the sink owns its pixels; the X server clears it to black where no frame
-// is drawn); elsewhere it paints black.
-class VideoSurface final : public QWidget {
-public:
-    explicit VideoSurface(QWidget* parent, bool drawnByGst) : QWidget(parent), drawnByGst_(drawnByGst)
-    {
-        // A native child window is clipped by its native parent: making it
-        // native makes every widget up to the form native too, so that the
-        // frame holding the player clips the picture, also while the board
-        // moves into place.
-        setAttribute(Qt::WA_NativeWindow);
-        if (drawnByGst_) {
-            setAttribute(Qt::WA_PaintOnScreen);
-            setAttribute(Qt::WA_NoSystemBackground);
-            setAttribute(Qt::WA_OpaquePaintEvent);
-        } else {
-            setAutoFillBackground(true);
-            QPalette pal = palette();
-            pal.setColor(QPalette::Window, Qt::black);
-            setPalette(pal);
-        }
-    }
-    QPaintEngine* paintEngine() const override { return drawnByGst_ ? nullptr : QWidget::paintEngine(); }
-    std::function<void()> changed;
+// playbin's flags: video, audio, deinterlacing of interlaced media, and
+// "native video": the sink's own converter is the only one (no second
+// conversion or scaling before it). The volume is the player's own element
+// in front of the audio sink: playbin's soft volume leaves one volume
+// element behind for every file played.
+constexpr guint kPlayVideo = 0x1, kPlayAudio = 0x2, kNativeVideo = 0x40, kDeinterlace = 0x200;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override
+bool sameText(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// The stored properties, read as the control reads them: a value it cannot
+// use costs that property only, which keeps its default, and is named on
+// standard error once, with the value used in its place.
+class Stored {
+public:
+    explicit Stored(const platform::com::PropertyBag& bag) : bag_(bag) {}
+
+    std::string text(const char* key, const std::string& fallback) const
     {
-        QWidget::resizeEvent(event);
-        if (changed)
-            changed();
+        const std::string* v = find(key);
+        return v ? *v : fallback;
     }
-    bool event(QEvent* event) override
+
+    bool truth(const char* key, bool fallback) const
     {
-        const bool done = QWidget::event(event);
-        if (changed && (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show))
-            changed();
-        return done;
+        const std::string* v = find(key);
+        if (!v)
+            return fallback;
+        if (sameText(*v, "True") || *v == "-1" || *v == "1")
+            return true;
+        if (sameText(*v, "False") || *v == "0")
+            return false;
+        return unusable(key, *v, "True or False", fallback ? "True" : "False", fallback);
+    }
+
+    // A number of type T for which `fits` holds, `what` in words.
+    template <class T>
+    T number(const char* key, T fallback, const std::function<bool(T)>& fits, const char* what) const
+    {
+        const std::string* v = find(key);
+        if (!v)
+            return fallback;
+        if (const std::optional<T> n = platform::readNumber<T>(*v); n && fits(*n))
+            return *n;
+        return unusable(key, *v, what, QString::number(fallback).toStdString(), fallback);
+    }
+
+    // One of `allowed`, whatever its case.
+    std::string oneOf(const char* key, const std::string& fallback, std::initializer_list<const char*> allowed) const
+    {
+        const std::string* v = find(key);
+        if (!v)
+            return fallback;
+        std::string what = "one of";
+        for (const char* a : allowed) {
+            if (sameText(*v, a))
+                return *v;
+            what += std::string(" ") + a;
+        }
+        return unusable(key, *v, what.c_str(), fallback, fallback);
     }
 
 private:
-    bool drawnByGst_;
+    const std::string* find(const char* key) const
+    {
+        const auto it = bag_.find(key);
+        return it == bag_.end() ? nullptr : &it->second;
+    }
+
+    template <class T>
+    static T unusable(const char* key, const std::string& value, const char* what, const std::string& used, T fallback)
+    {
+        platform::os::logLine(std::string("video player property ") + key + ": \"" + value + "\" is not " + what +
+                              "; " + used + " is used");
+        return fallback;
+    }
+
+    const platform::com::PropertyBag& bag_;
 };
-
-// The factory names of an element, or of the elements inside a bin, joined
-// by ",".
-QString factoryNames(GstElement* e)
-{
-    if (!GST_IS_BIN(e)) {
-        GstElementFactory* f = gst_element_get_factory(e);
-        return f ? QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f))) : QString();
-    }
-    QStringList names;
-    GstIterator* it = gst_bin_iterate_sorted(GST_BIN(e));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        names.prepend(factoryNames(GST_ELEMENT(g_value_get_object(&item))));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return names.join(',');
-}
-
-// The element of `sink` that draws through the overlay interface, or nullptr
-// (a sink that draws nowhere). Returns a new reference.
-GstElement* overlayOf(GstElement* sink)
-{
-    if (GST_IS_VIDEO_OVERLAY(sink))
-        return GST_ELEMENT(gst_object_ref(sink));
-    if (GST_IS_BIN(sink))
-        return gst_bin_get_by_interface(GST_BIN(sink), GST_TYPE_VIDEO_OVERLAY);
-    return nullptr;
-}
-
-GstElement* makeElement(const char* factory)
-{
-    GstElement* e = gst_element_factory_make(factory, nullptr);
-    if (e)
-        gst_object_ref_sink(e);
-    return e;
-}
-
-// playbin's flags: video, audio, volume, deinterlacing of interlaced media,
-// and "native video": the sink's own converter is the only one (no second
-// conversion or scaling before it).
-constexpr guint kPlayVideo = 0x1, kPlayAudio = 0x2, kSoftVolume = 0x10, kNativeVideo = 0x40, kDeinterlace = 0x200;
-
-struct VideoSink {
-    GstElement* element = nullptr; // a new (non-floating) reference
-    bool convertsItself = false;
-};
-
-// Makes the picture's sink: nowhere without X11, else the setting's, else
-// the automatic choice.
-VideoSink makeVideoSink(bool x11, bool stretch)
-{
-    if (!x11) {
-        GstElement* sink = makeElement("fakesink");
-        g_object_set(sink, "sync", TRUE, nullptr);
-        return {sink};
-    }
-    if (GstElement* configured = makeSinkBin(outputs().video, "video.sink"))
-        return {GST_ELEMENT(gst_object_ref_sink(configured))};
-    const std::string automatic = automaticVideoSink();
-    if (automatic != "ximagesink")
-        return {makeElement(automatic.c_str())};
-    // X images are not scaled by the server: the picture is scaled to the
-    // window in one pass with its conversion to the server's pixels, with
-    // black borders (black in the server's RGB, as the window around it)
-    // where the aspect ratio is kept.
-    const std::string description =
-        std::string("videoconvertscale add-borders=") + (stretch ? "false" : "true") + " ! ximagesink";
-    if (GstElement* bin = makeSinkBin(description, "the automatic video sink"))
-        return {GST_ELEMENT(gst_object_ref_sink(bin)), true};
-    return {makeElement("ximagesink")};
-}
 
 } // namespace
 
-void setVideoOutputs(VideoOutputs o) { outputs() = std::move(o); }
-
-std::string automaticVideoSink()
-{
-    // Asked once: XVideo either is in the server or is not, and the question
-    // opens a connection to it.
-    static const std::string choice = [] {
-        ensureGst();
-        GstElement* xv = makeElement("xvimagesink");
-        if (!xv)
-            return std::string("ximagesink");
-        // Without XVideo adaptors the sink cannot reach READY.
-        const bool usable = gst_element_set_state(xv, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        gst_element_set_state(xv, GST_STATE_NULL);
-        gst_object_unref(xv);
-        return std::string(usable ? "xvimagesink" : "ximagesink");
-    }();
-    return choice;
-}
-
-// Relays the pipeline's bus to the board's thread. Runs on whichever
-// GStreamer thread posts a message; it touches no widget and drops every
-// message, so none piles up in the bus.
-struct BusRelay {
-    static GstBusSyncReply onMessage(GstBus*, GstMessage* msg, gpointer data)
-    {
-        // A sync handler that drops a message owns it: the bus does not
-        // release it. Left alive, every message would also keep alive the
-        // element that posted it, and with it the decoders of every file
-        // played.
-        relay(msg, static_cast<MediaPlayer*>(data));
-        gst_message_unref(msg);
-        return GST_BUS_DROP;
-    }
-
-    static void relay(GstMessage* msg, MediaPlayer* self)
-    {
-        if (gst_is_video_overlay_prepare_window_handle_message(msg)) {
-            if (const auto window = self->window_.load())
-                gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(msg)), window);
-            return;
-        }
-        MediaPlayer::Report what;
-        QString text;
-        switch (GST_MESSAGE_TYPE(msg)) {
-        case GST_MESSAGE_ERROR: {
-            GError* err = nullptr;
-            gst_message_parse_error(msg, &err, nullptr);
-            text = QString::fromUtf8(err ? err->message : "the player failed");
-            if (err)
-                g_error_free(err);
-            what = MediaPlayer::Report::Error;
-            break;
-        }
-        case GST_MESSAGE_EOS:
-            what = MediaPlayer::Report::End;
-            break;
-        case GST_MESSAGE_ASYNC_DONE:
-        case GST_MESSAGE_DURATION_CHANGED:
-            what = MediaPlayer::Report::Length;
-            break;
-        default:
-            return;
-        }
-        const unsigned generation = self->generation_.load();
-        QMetaObject::invokeMethod(
-            self, [self, generation, what, text] { self->onReport(generation, what, text); }, Qt::QueuedConnection);
-    }
+// GStreamer's side of the player. The relay goes first, once the pipeline
+// is down, and the pipeline before the window's hand-over.
+struct MediaPlayer::Gst {
+    explicit Gst(bool keepAspect) : handover(keepAspect) {}
+    WindowHandover handover;
+    Pipeline pipeline;
+    ElementRef videoSink;
+    ElementRef volume;
+    std::unique_ptr<BusRelay> relay;
 };
 
-MediaPlayer::MediaPlayer(const platform::com::PropertyBag& stored, QWidget* parent) : QWidget(parent)
+MediaPlayer::MediaPlayer(const platform::com::PropertyBag& bag, QWidget* parent) : QWidget(parent)
 {
-    autoStart_ = truth(stored, "AutoStart", true);
-    stretchToFit_ = truth(stored, "StretchToFit", false);
-    contextMenu_ = truth(stored, "EnableContextMenu", true);
-    errorDialogs_ = truth(stored, "ShowErrorDialogs", false);
-    uiMode_ = QString::fromStdString(text(stored, "UiMode", "full"));
-    playCount_ = std::max(1, std::stoi(text(stored, "PlayCount", "1")));
-    rate_ = std::stod(text(stored, "Rate", "1"));
-    strip_ = uiMode_ == "full" ? std::max(0, std::stoi(text(stored, "StripHeight", "64"))) : 0;
+    const Stored stored(bag);
+    autoStart_ = stored.truth("AutoStart", true);
+    stretchToFit_ = stored.truth("StretchToFit", false);
+    contextMenu_ = stored.truth("EnableContextMenu", true);
+    errorDialogs_ = stored.truth("ShowErrorDialogs", false);
+    uiMode_ = QString::fromStdString(stored.oneOf("UiMode", "full", {"full", "mini", "none", "invisible", "custom"}));
+    playCount_ = stored.number<int>(
+        "PlayCount", 1, [](int n) { return n >= 1; }, "a whole number from 1 to 2147483647");
+    // Beyond ten times its speed a video is a slide show at best.
+    rate_ = stored.number<double>(
+        "Rate", 1.0, [](double r) { return r > 0 && r <= 10; }, "a number above 0 and up to 10");
+    const int volume = stored.number<int>(
+        "Volume", 50, [](int v) { return v >= 0 && v <= 100; }, "a whole number from 0 to 100");
+    const int strip = stored.number<int>(
+        "StripHeight", 64, [](int h) { return h >= 0; }, "a whole number of pixels from 0 up");
+    strip_ = sameText(uiMode_.toStdString(), "full") ? strip : 0;
 
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -249,10 +145,9 @@ MediaPlayer::MediaPlayer(const platform::com::PropertyBag& stored, QWidget* pare
     setPalette(pal);
     setContextMenuPolicy(contextMenu_ ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 
-    const bool x11 = onX11();
-    auto* surface = new VideoSurface(this, x11);
-    surface->changed = [this] { surfaceChanged(); };
-    surface_ = surface;
+    drawsOnX11_ = onX11();
+    surface_ = new VideoSurface(this, drawsOnX11_);
+    surface_->changed = [this] { surfaceChanged(); };
 
     // The player's own control strip: a dark bar that the board's frame hides.
     stripWidget_ = new QWidget(this);
@@ -262,10 +157,11 @@ MediaPlayer::MediaPlayer(const platform::com::PropertyBag& stored, QWidget* pare
     stripWidget_->setPalette(sp);
     stripWidget_->setVisible(strip_ > 0);
 
+    gst_ = std::make_unique<Gst>(!stretchToFit_);
     build();
-    setVolume(std::stoi(text(stored, "Volume", "50")));
+    setVolume(volume);
 
-    const QString url = QString::fromStdString(text(stored, "URL", ""));
+    const QString url = QString::fromStdString(stored.text("URL", ""));
     if (!url.isEmpty())
         setUrl(url);
     placeChildren();
@@ -275,50 +171,62 @@ MediaPlayer::~MediaPlayer()
 {
     // The surface outlives this body (children go last): it must not call
     // back into a player half gone.
-    static_cast<VideoSurface*>(surface_)->changed = nullptr;
-    if (pipeline_) {
-        // Once the pipeline is down no GStreamer thread posts any more; the
-        // relay goes before the player does.
-        gst_element_set_state(pipeline_, GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(pipeline_);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_object_unref(pipeline_);
-    }
-    if (overlay_)
-        gst_object_unref(overlay_);
-    overlay_ = nullptr;
+    surface_->changed = nullptr;
+    // Once the pipeline is down no GStreamer thread posts any more.
+    if (gst_->pipeline)
+        gst_element_set_state(gst_->pipeline.get(), GST_STATE_NULL);
+    gst_.reset();
 }
+
+QWidget* MediaPlayer::surface() const { return surface_; }
 
 void MediaPlayer::build()
 {
-    ensureGst();
-    pipeline_ = makeElement("playbin");
-    if (!pipeline_) {
+    gst_->pipeline = Pipeline(makeElement("playbin").release());
+    GstElement* pipeline = gst_->pipeline.get();
+    if (!pipeline) {
         platform::os::logLine("the video player cannot be made: GStreamer's playbin is missing");
         return;
     }
-    const bool x11 = onX11();
-    const VideoSink sink = makeVideoSink(x11, stretchToFit_);
-    guint flags = kPlayVideo | kPlayAudio | kSoftVolume | kDeinterlace;
-    if (sink.convertsItself)
-        flags |= kNativeVideo;
-    g_object_set(pipeline_, "flags", flags, nullptr);
-    if (GstElement* video = sink.element) {
-        videoSinkName_ = factoryNames(video);
-        overlay_ = overlayOf(video);
-        if (overlay_ && g_object_class_find_property(G_OBJECT_GET_CLASS(overlay_), "force-aspect-ratio"))
-            g_object_set(overlay_, "force-aspect-ratio", stretchToFit_ ? FALSE : TRUE, nullptr);
-        g_object_set(pipeline_, "video-sink", video, nullptr);
-        gst_object_unref(video);
+    gst_->relay = std::make_unique<BusRelay>(pipeline, this, gst_->handover,
+                                             [this](BusRelay::Report what, const QString& text) {
+                                                 switch (what) {
+                                                 case BusRelay::Report::Error:
+                                                 case BusRelay::Report::VideoSinkError:
+                                                     onError(text, what == BusRelay::Report::VideoSinkError);
+                                                     break;
+                                                 case BusRelay::Report::End:
+                                                     onEnd();
+                                                     break;
+                                                 case BusRelay::Report::Length:
+                                                     readLength();
+                                                     break;
+                                                 }
+                                             });
+    AudioOutput audio = makeAudioOutput();
+    if (audio.bin) {
+        audioSinkName_ = audio.names;
+        g_object_set(pipeline, "audio-sink", audio.bin.get(), nullptr);
+        gst_->volume = std::move(audio.volume);
+    } else {
+        platform::os::logLine("the videos' sound cannot be led through the player's volume (GStreamer's volume "
+                              "element is missing or does not fit the audio sink); it plays at full volume");
     }
-    if (GstElement* audio = makeSinkBin(outputs().audio, "audio.sink")) {
-        audioSinkName_ = factoryNames(audio);
-        g_object_set(pipeline_, "audio-sink", audio, nullptr);
-    }
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, &BusRelay::onMessage, this, nullptr);
-    gst_object_unref(bus);
+    useVideoSink(makeVideoSink(drawsOnX11_, stretchToFit_));
+}
+
+// Takes `sink` for the picture; the pipeline is down.
+void MediaPlayer::useVideoSink(VideoSink sink)
+{
+    GstElement* pipeline = gst_->pipeline.get();
+    videoSinkName_ = sink.names;
+    sinkOnTrial_ = sink.configured;
+    const guint flags = kPlayVideo | kPlayAudio | kDeinterlace | (sink.convertsItself ? kNativeVideo : 0);
+    g_object_set(pipeline, "flags", flags, nullptr);
+    gst_->handover.setDrawer(sink.drawer.get());
+    gst_->relay->watchVideoSink(sink.element.get());
+    g_object_set(pipeline, "video-sink", sink.element.get(), nullptr);
+    gst_->videoSink = std::move(sink.element);
 }
 
 // Hands the sink the surface's window (made now if need be), with a black
@@ -328,28 +236,14 @@ void MediaPlayer::surfaceChanged()
 {
     // The window is made when there is something to draw, not before: the
     // board's window is then already placed.
-    if (!overlay_ || (url_.isEmpty() && !surface_->internalWinId()))
+    if (!drawsOnX11_ || !gst_->pipeline || (url_.isEmpty() && !surface_->internalWinId()))
         return;
-    const auto window = static_cast<unsigned long>(surface_->winId());
-    if (window != window_.exchange(window)) {
-        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-            Display* display = x11->display();
-            XSetWindowBackground(display, window, BlackPixel(display, DefaultScreen(display)));
-        }
-        clearWindow();
-        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlay_), window);
+    const auto window = static_cast<guintptr>(surface_->winId());
+    if (window != gst_->handover.window()) {
+        surface_->clear();
+        gst_->handover.setWindow(window);
     }
-    gst_video_overlay_expose(GST_VIDEO_OVERLAY(overlay_));
-}
-
-void MediaPlayer::clearWindow()
-{
-    const auto window = window_.load();
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!window || !x11)
-        return;
-    XClearWindow(x11->display(), window);
-    XFlush(x11->display());
+    gst_->handover.expose();
 }
 
 void MediaPlayer::setUrl(const QString& url)
@@ -360,99 +254,127 @@ void MediaPlayer::setUrl(const QString& url)
     atEnd_ = false;
     playsLeft_ = playCount_;
     rateSet_ = false;
-    if (!pipeline_) {
+    GstElement* pipeline = gst_->pipeline.get();
+    if (!pipeline) {
         if (!url.isEmpty())
             failure_ = QStringLiteral("the player cannot be made");
         return;
     }
     // Down first, then a new generation: whatever the old media still
     // reports is then recognised as old and dropped.
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    generation_.fetch_add(1);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_->relay->forgetEarlier();
     if (url.isEmpty()) {
-        clearWindow(); // no picture stays behind
+        surface_->clear(); // no picture stays behind
         return;
     }
-    gchar* uri = url.contains("://") ? g_strdup(url.toUtf8().constData())
-                                     : gst_filename_to_uri(url.toLocal8Bit().constData(), nullptr);
-    if (!uri) {
+    if (!start()) {
         failure_ = QStringLiteral("not a file name the player can open");
         return;
     }
-    g_object_set(pipeline_, "uri", uri, nullptr);
-    g_free(uri);
     emit sourceChanged(url);
-    if (overlay_)
-        surfaceChanged();
-    gst_element_set_state(pipeline_, autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
+// Hands the pipeline the current media, afresh (a pipeline that failed to
+// start has let it go), and starts it from its beginning; false when its
+// address is none the player can open.
+bool MediaPlayer::start()
+{
+    gchar* uri = url_.contains("://") ? g_strdup(url_.toUtf8().constData())
+                                      : gst_filename_to_uri(url_.toLocal8Bit().constData(), nullptr);
+    if (!uri)
+        return false;
+    g_object_set(gst_->pipeline.get(), "uri", uri, nullptr);
+    g_free(uri);
+    surfaceChanged();
+    gst_element_set_state(gst_->pipeline.get(), autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+    return true;
 }
 
 void MediaPlayer::play()
 {
-    if (!pipeline_ || url_.isEmpty() || !failure_.isEmpty())
+    GstElement* pipeline = gst_->pipeline.get();
+    if (!pipeline || url_.isEmpty() || !failure_.isEmpty())
         return;
     if (atEnd_) {
         atEnd_ = false;
         playsLeft_ = playCount_;
-        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
                                 0);
     }
-    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
 }
 
 void MediaPlayer::stop()
 {
-    if (!pipeline_)
+    GstElement* pipeline = gst_->pipeline.get();
+    if (!pipeline)
         return;
     // Stopped media starts again from its beginning.
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    generation_.fetch_add(1);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_->relay->forgetEarlier();
     atEnd_ = false;
     if (!url_.isEmpty() && failure_.isEmpty())
-        gst_element_set_state(pipeline_, GST_STATE_READY);
+        gst_element_set_state(pipeline, GST_STATE_READY);
 }
 
 void MediaPlayer::setVolume(int volume)
 {
     volume_ = std::clamp(volume, 0, 100);
-    if (pipeline_)
-        g_object_set(pipeline_, "volume", static_cast<double>(volume_) / 100.0, nullptr);
+    if (gst_->volume)
+        g_object_set(gst_->volume.get(), "volume", static_cast<double>(volume_) / 100.0, nullptr);
 }
 
-void MediaPlayer::onReport(unsigned generation, Report what, const QString& message)
+void MediaPlayer::onError(const QString& text, bool byVideoSink)
 {
-    if (generation != generation_.load())
-        return; // from media given up since
-    switch (what) {
-    case Report::Error:
-        if (failure_.isEmpty())
-            failure_ = message.isEmpty() ? QStringLiteral("the player failed") : message;
-        break;
-    case Report::End:
-        if (--playsLeft_ > 0) {
-            gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
-        } else {
-            atEnd_ = true;
-        }
-        break;
-    case Report::Length:
-        readLength();
-        break;
+    if (byVideoSink && sinkOnTrial_) {
+        // The setting's sink cannot start here (an XVideo sink on a server
+        // without an adaptor, a GL sink without a context): the automatic
+        // choice plays the same media from its beginning.
+        configuredVideoSinkFailed(text.toStdString());
+        gst_element_set_state(gst_->pipeline.get(), GST_STATE_NULL);
+        gst_->relay->forgetEarlier();
+        useVideoSink(makeAutomaticVideoSink(stretchToFit_));
+        duration_ = 0;
+        atEnd_ = false;
+        playsLeft_ = playCount_;
+        rateSet_ = false;
+        if (!url_.isEmpty() && failure_.isEmpty())
+            start();
+        return;
     }
+    if (failure_.isEmpty())
+        failure_ = text.isEmpty() ? QStringLiteral("the player failed") : text;
+}
+
+void MediaPlayer::onEnd()
+{
+    if (--playsLeft_ > 0)
+        gst_element_seek_simple(gst_->pipeline.get(), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+    else
+        atEnd_ = true;
 }
 
 void MediaPlayer::readLength()
 {
+    GstElement* pipeline = gst_->pipeline.get();
+    // A sink that has prerolled has started: from now on its errors are the
+    // media's.
+    GstState sinkState = GST_STATE_NULL;
+    if (sinkOnTrial_ && gst_->videoSink &&
+        gst_element_get_state(gst_->videoSink.get(), &sinkState, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
+        sinkState >= GST_STATE_PAUSED)
+        sinkOnTrial_ = false;
     gint64 length = 0;
-    if (gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &length) && length > 0)
+    if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &length) && length > 0)
         duration_ = static_cast<double>(length) / GST_SECOND;
     // A rate other than 1 is set by a seek, once the media has prerolled.
-    if (rate_ != 1.0 && rate_ > 0 && !rateSet_) {
+    if (rate_ != 1.0 && !rateSet_) {
         rateSet_ = true;
         gint64 position = 0;
-        if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position))
+        if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position))
             position = 0;
-        gst_element_seek(pipeline_, rate_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
+        gst_element_seek(pipeline, rate_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
     }
 }

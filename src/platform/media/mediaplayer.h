@@ -10,34 +10,17 @@
 #pragma once
 
 #include "platform/com/control.h" // PropertyBag
+#include "platform/media/outputs.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
 #include <memory>
-#include <string>
-
-typedef struct _GstElement GstElement;
 
 namespace platform::media {
 
-// Where the players' picture and sound go: GStreamer element descriptions
-// ("fakesink sync=true"), empty for the automatic choice. The video sink is
-// used only where the control has an X11 window to draw into; without one
-// (the offscreen platform) the picture goes to a sink that draws nowhere.
-struct VideoOutputs {
-    std::string video;
-    std::string audio;
-};
-// Applies to players made from then on.
-void setVideoOutputs(VideoOutputs outputs);
-
-// The automatic video sink for the X server of DISPLAY: "xvimagesink" when
-// the server offers XVideo, else "ximagesink" (shared-memory X images). A GL
-// sink is never chosen here: on a PC without a GPU it draws in software at
-// many times the cost; the setting can name one.
-std::string automaticVideoSink();
+class VideoSurface;
+struct VideoSink;
 
 class MediaPlayer : public QWidget {
     Q_OBJECT
@@ -76,13 +59,13 @@ public:
     int playCount() const { return playCount_; }
     double rate() const { return rate_; }
     QString uiMode() const { return uiMode_; }
-    int stripHeight() const { return strip_; }
 
     // The native window the picture is drawn into.
-    QWidget* surface() const { return surface_; }
+    QWidget* surface() const;
     // The factory names of the sinks the pipeline plays into, or the
     // elements inside a sink described by a setting ("ximagesink",
-    // "fakesink", ...).
+    // "fakesink", ...). The video sink's changes when the setting's fails
+    // to start and the automatic choice takes its place.
     QString videoSinkName() const { return videoSinkName_; }
     QString audioSinkName() const { return audioSinkName_; }
 
@@ -94,20 +77,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class Report { Error, End, Length };
+    struct Gst; // the pipeline and what serves it
     void build();
+    void useVideoSink(VideoSink sink);
+    bool start();
     void placeChildren();
     void surfaceChanged();
-    void clearWindow();
-    void onReport(unsigned generation, Report what, const QString& text);
+    void onError(const QString& text, bool byVideoSink);
+    void onEnd();
     void readLength();
-    friend struct BusRelay;
 
-    GstElement* pipeline_ = nullptr;
-    GstElement* overlay_ = nullptr; // the element that draws into the window, if any
-    std::atomic<unsigned long> window_{0};
-    std::atomic<unsigned> generation_{0};
-    QWidget* surface_ = nullptr;
+    std::unique_ptr<Gst> gst_;
+    VideoSurface* surface_ = nullptr;
     QWidget* stripWidget_ = nullptr;
     QString videoSinkName_;
     QString audioSinkName_;
@@ -122,6 +103,10 @@ private:
     bool stretchToFit_ = false;
     bool contextMenu_ = true;
     bool errorDialogs_ = false;
+    // The picture is drawn into the surface's X11 window.
+    bool drawsOnX11_ = false;
+    // The sink is the setting's and has not yet shown that it starts.
+    bool sinkOnTrial_ = false;
     int playCount_ = 1;
     int playsLeft_ = 1;
     int volume_ = 50;

@@ -40,17 +40,23 @@ private:
     // still hears that a part of the announcement is missing.
     void playTone()
     {
-        std::string desc = "audiotestsrc wave=sine freq=880 volume=0.4 samplesperbuffer=441 num-buffers=20 ! "
-                           "audioconvert ! audioresample ! ";
-        desc += sink_.empty() ? "autoaudiosink" : sink_;
         GError* err = nullptr;
-        Pipeline pipe(gst_parse_launch(desc.c_str(), &err));
+        Pipeline pipe(sunk(gst_parse_launch("audiotestsrc wave=sine freq=880 volume=0.4 samplesperbuffer=441 "
+                                            "num-buffers=20 ! audioconvert ! audioresample name=last",
+                                            &err))
+                          .release());
         if (err) {
             platform::os::logLine(std::string("cannot play the tone: ") + err->message);
             g_error_free(err);
             return;
         }
-        if (pipe)
+        if (!pipe)
+            return;
+        // The same sink as the sounds: one that cannot be made was named
+        // once, and the system's output stands in for it here too.
+        ElementRef sink = makeAudioSink(sink_);
+        ElementRef last(gst_bin_get_by_name(GST_BIN(pipe.get()), "last"));
+        if (sink && last && gst_bin_add(GST_BIN(pipe.get()), sink.get()) && gst_element_link(last.get(), sink.get()))
             run(pipe.get());
     }
 
