@@ -1,5 +1,6 @@
 #include "database/shared.h"
 
+#include "platform/number.h"
 #include "platform/os/log.h"
 #include "platform/val.h"
 #include "settings/config.h"
@@ -126,13 +127,8 @@ std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule)
 {
     if (!v)
         return 0;
-    if (rule == Int16Rule::ZeroOnFailure) {
-        try {
-            return static_cast<std::int16_t>(std::stol(*v));
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
+    if (rule == Int16Rule::ZeroOnFailure)
+        return static_cast<std::int16_t>(platform::readLeadingWholeNumber<long>(*v).value_or(0));
     const double n = platform::val(*v);
     if (n < INT16_MIN || n > INT16_MAX)
         throw platform::db::overflow();
