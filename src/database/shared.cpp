@@ -121,6 +121,16 @@ void resetShared()
     Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
 }
 
+std::optional<std::string> connectionFailure(const std::exception& e)
+{
+    if (platform::db::serverUnreachable(e))
+        return "the database is not reachable";
+    const auto* db = dynamic_cast<const platform::db::DbError*>(&e);
+    if (db && db->kind() == platform::db::ErrorKind::ConnectionLost)
+        return "the database connection was lost and is opened again at the next statement";
+    return std::nullopt;
+}
+
 std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStdString(); }
 
 std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule)

@@ -142,11 +142,11 @@ std::string failureText(const AppError& e) { return std::to_string(e.number()) +
 
 void report(const AppError& e)
 {
-    // A database server that is away is no printing fault the operator can
-    // mend: the queue cannot even be read. The outage is logged like every
-    // tick's, and the next tick looks again.
-    if (platform::db::serverUnreachable(e)) {
-        printLog().failed("ticket printing: the database is not reachable (" + failureText(e) + ")");
+    // A database server that is away, or a connection that dropped, is no
+    // printing fault the operator can mend: the queue cannot even be read. It
+    // is logged like every tick's failure, and the next tick looks again.
+    if (const auto connection = database::connectionFailure(e)) {
+        printLog().failed("ticket printing: " + *connection + " (" + failureText(e) + ")");
         return;
     }
     if (messageOpen) {

@@ -518,7 +518,7 @@ void Connection::rollback()
 bool serverUnreachable(const std::exception& e)
 {
     const auto* db = dynamic_cast<const DbError*>(&e);
-    return db && db->kind() == ErrorKind::ConnectionLost;
+    return db && (db->nativeCode() == 2002 || db->nativeCode() == 2003 || db->sqlState() == "08001");
 }
 
 std::string connectionField(const std::string& key, const std::string& value)
