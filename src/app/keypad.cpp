@@ -58,13 +58,13 @@ void keypadTick(BoardForm& form)
         log.succeeded();
     } catch (const std::exception& e) {
         // The rest of the tick is skipped; t_tnt is made sure of, and the next
-        // tick starts afresh. While the server is away the table cannot be
+        // tick starts afresh. While the connection is down the table cannot be
         // looked at either: that is said as what it is, not as a fault of t_tnt.
         auto say = [&](const std::exception& failure, const std::string& otherwise) {
-            log.failed(platform::db::serverUnreachable(failure)
-                           ? "keypad tick of " + form.formName() + ": the database is not reachable (" +
-                                 failure.what() + ")"
-                           : otherwise + failure.what());
+            const auto connection = database::connectionFailure(failure);
+            log.failed(connection ? "keypad tick of " + form.formName() + ": " + *connection + " (" +
+                                        failure.what() + ")"
+                                  : otherwise + failure.what());
         };
         say(e, "keypad tick of " + form.formName() + " failed: ");
         try {

@@ -1,5 +1,6 @@
 #include "database/shared.h"
 
+#include "platform/number.h"
 #include "platform/os/log.h"
 #include "platform/val.h"
 #include "settings/config.h"
@@ -120,19 +121,24 @@ void resetShared()
     Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
 }
 
+std::optional<std::string> connectionFailure(const std::exception& e)
+{
+    if (platform::db::serverUnreachable(e))
+        return "the database is not reachable";
+    const auto* db = dynamic_cast<const platform::db::DbError*>(&e);
+    if (db && db->kind() == platform::db::ErrorKind::ConnectionLost)
+        return "the database connection was lost and is opened again at the next statement";
+    return std::nullopt;
+}
+
 std::string queueDay(const QDate& day) { return day.toString("yyyy/MM/dd").toStdString(); }
 
 std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule)
 {
     if (!v)
         return 0;
-    if (rule == Int16Rule::ZeroOnFailure) {
-        try {
-            return static_cast<std::int16_t>(std::stol(*v));
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
+    if (rule == Int16Rule::ZeroOnFailure)
+        return static_cast<std::int16_t>(platform::readLeadingWholeNumber<long>(*v).value_or(0));
     const double n = platform::val(*v);
     if (n < INT16_MIN || n > INT16_MAX)
         throw platform::db::overflow();

@@ -36,12 +36,19 @@ enum class Int16Rule {
     // The number the text starts with (none: 0); a number outside the 16-bit
     // range fails as the conversion always did (error 6, Overflow).
     Overflow,
-    // A whole number at the start of the text, read as strtol reads it; no
-    // number (or one beyond a long) counts as 0, and the value is cut to
-    // its low 16 bits.
+    // A whole number at the start of the text, read as strtol reads it under
+    // "C" ("12.75" is 12); no number (or one beyond a long) counts as 0, and
+    // the value is cut to its low 16 bits.
     ZeroOnFailure,
 };
 std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule);
+
+// A failure of the connection to the server as a tick's log line says it:
+// "the database is not reachable" when opening the connection found no
+// server, "the database connection was lost and is opened again at the next
+// statement" when an open connection dropped (a server restart, a KILL of the
+// board's connection); nothing for any other failure.
+std::optional<std::string> connectionFailure(const std::exception& e);
 
 // Runs one statement on Conn in a transaction of its own. A failed statement's
 // transaction is rolled back before the failure reaches the caller. Returns

@@ -50,4 +50,27 @@ std::optional<T> readNumber(std::string_view text)
     return value;
 }
 
+// The whole number a text starts with, as strtol reads it under "C": white
+// space skipped, an optional sign, then decimal digits up to the first other
+// character ("12.75" is 12, "7 days" is 7). Nothing when no digit comes, or
+// when the number lies outside what T can hold.
+template <class T>
+std::optional<T> readLeadingWholeNumber(std::string_view text)
+{
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>);
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t from = 0;
+    while (from < text.size() && space(text[from]))
+        ++from;
+    std::size_t to = from;
+    if (to < text.size() && (text[to] == '-' || text[to] == '+'))
+        ++to;
+    const std::size_t digits = to;
+    while (to < text.size() && text[to] >= '0' && text[to] <= '9')
+        ++to;
+    if (to == digits)
+        return std::nullopt;
+    return readNumber<T>(text.substr(from, to - from));
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "services/mp3.h"
 
 #include "platform/media/mediacommands.h"
+#include "platform/number.h"
 #include "platform/ui/messagebox.h"
 #include "platform/val.h"
 
@@ -36,17 +37,10 @@ void report(const Failure& f) { platform::ui::messageBoxes().show(f.what(), " Er
 // is none (an empty reply of a failed query) is a type mismatch.
 double replyNumber(const std::string& reply)
 {
-    const std::size_t from = reply.find_first_not_of(' ');
-    const std::size_t to = reply.find_last_not_of(' ');
-    if (from == std::string::npos)
+    const auto value = platform::readNumber<double>(reply);
+    if (!value)
         throw Failure("Type mismatch");
-    double value = 0;
-    const char* first = reply.data() + from;
-    const char* last = reply.data() + to + 1;
-    auto [p, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || p != last)
-        throw Failure("Type mismatch");
-    return value;
+    return *value;
 }
 
 // Rounds as the runtime does: to the nearest whole number, halves to even.

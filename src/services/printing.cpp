@@ -2,6 +2,7 @@
 
 #include "database/shared.h"
 #include "platform/db/db.h"
+#include "platform/number.h"
 #include "platform/os/clock.h"
 #include "platform/os/log.h"
 #include "platform/os/ticklog.h"
@@ -45,23 +46,19 @@ QString upper(const platform::db::Value& v) { return QString::fromStdString(v.va
 // "000": at least three digits for a whole number, anything else unchanged.
 QString format000(const std::string& text)
 {
-    bool ok = false;
-    const long long n = QString::fromStdString(text).trimmed().toLongLong(&ok);
-    if (!ok)
+    const auto n = platform::readNumber<long long>(text);
+    if (!n)
         return QString::fromStdString(text);
-    if (n < 0)
-        return "-" + QString::number(-n).rightJustified(3, u'0');
-    return QString::number(n).rightJustified(3, u'0');
+    if (*n < 0)
+        return "-" + QString::number(-*n).rightJustified(3, u'0');
+    return QString::number(*n).rightJustified(3, u'0');
 }
 
 // A value of the server's text form that is not 0 (NULL counts as 0).
 bool notZero(const platform::db::Value& v)
 {
-    if (!v)
-        return false;
-    bool ok = false;
-    const double d = QString::fromStdString(*v).trimmed().toDouble(&ok);
-    return ok ? d != 0 : false;
+    const auto d = v ? platform::readNumber<double>(*v) : std::nullopt;
+    return d && *d != 0;
 }
 
 QImage ticketLogo()
@@ -97,16 +94,19 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     const std::string today = database::queueDay(now.date());
     database::Open_Rs2("Select count(no_antri) as JmlhX From t_antri Where tgl=? AND loket=? AND ket=0",
                        {today, request.loket});
-    const long long waiting = std::stoll(database::Rs2.text("JmlhX")) - 1;
+    const std::string counted = database::Rs2.text("JmlhX");
+    const auto inQueue = platform::readNumber<long long>(counted);
+    if (!inQueue)
+        throw std::runtime_error("the count of waiting tickets, \"" + counted + "\", is no number");
+    const long long waiting = *inQueue - 1;
 
     DrPrintAntrian layout;
     layout.setLogo(ticketLogo());
     database::Open_Rs2("Select * From t_display");
     if (!database::Rs2.eof()) {
         const auto code = database::Rs2.field("bungax");
-        bool ok = false;
-        const int n = code ? QString::fromStdString(*code).trimmed().toInt(&ok) : 0;
-        if (ok && startup::boardForCode(n)) {
+        const auto n = code ? platform::readNumber<int>(*code) : std::nullopt;
+        if (n && startup::boardForCode(*n)) {
             layout.setCaption("LblUkerNya", header.name.toUpper());
             layout.setCaption("LblTlp", header.telephone.toUpper());
         }
@@ -142,11 +142,11 @@ std::string failureText(const AppError& e) { return std::to_string(e.number()) +
 
 void report(const AppError& e)
 {
-    // A database server that is away is no printing fault the operator can
-    // mend: the queue cannot even be read. The outage is logged like every
-    // tick's, and the next tick looks again.
-    if (platform::db::serverUnreachable(e)) {
-        printLog().failed("ticket printing: the database is not reachable (" + failureText(e) + ")");
+    // A database server that is away, or a connection that dropped, is no
+    // printing fault the operator can mend: the queue cannot even be read. It
+    // is logged like every tick's failure, and the next tick looks again.
+    if (const auto connection = database::connectionFailure(e)) {
+        printLog().failed("ticket printing: " + *connection + " (" + failureText(e) + ")");
         return;
     }
     if (messageOpen) {

@@ -2,10 +2,12 @@
 
 #include "database/shared.h"
 #include "platform/db/db.h"
+#include "platform/number.h"
 #include "platform/os/clock.h"
 #include "platform/os/log.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace services {
 
@@ -72,8 +74,13 @@ void Nomor_Berikut(const std::string& loket, const QDate& today)
                        {loket, database::queueDay(today)});
     const bool cs = loket == "CS";
     double next = cs ? 800 : 1;
-    if (!database::Rs1.eof())
-        next = std::nearbyint(std::stod(database::Rs1.text("no_antri")) + 1);
+    if (!database::Rs1.eof()) {
+        const std::string last = database::Rs1.text("no_antri");
+        const auto n = platform::readNumber<double>(last);
+        if (!n)
+            throw std::runtime_error("the highest ticket number of today, \"" + last + "\", is no number");
+        next = std::nearbyint(*n + 1);
+    }
     if (next > 32767 || next < -32768)
         throw platform::db::overflow();
     (cs ? Nomor_CS : Nomor_Teller) = static_cast<std::int16_t>(next);

@@ -46,7 +46,7 @@ void attempt()
     Open_Rs1("Select * From t_display");
     Open_Rs5("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='antrian_orq'");
     if (!Rs5.eof())
-        Jumlah_Tabel = static_cast<std::int16_t>(std::stol(Rs5.text(std::size_t{0})));
+        Jumlah_Tabel = database::toInt16(Rs5.field(std::size_t{0}), database::Int16Rule::ZeroOnFailure);
     if (Jumlah_Tabel < 25)
         Buat_Tabel();
     Buat_Index_Antrian();

@@ -4,6 +4,7 @@
 #include "app/keypad.h"
 #include "app/program.h"
 #include "app/repair.h"
+#include "database/shared.h"
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "services/printing.h"
@@ -423,7 +424,8 @@ TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
 
         EXPECT_EQ(rows("SELECT ket FROM antrian_orq.t_antri WHERE no_antri=7"), "2");
         EXPECT_EQ(player->played.size(), 7u);
-        EXPECT_EQ(support::occurrences(err, "database connection was lost"), 1u) << err;
+        // The connection's own lines (the tick that met the drop says so in a line of its own).
+        EXPECT_EQ(support::occurrences(err, "Display: the database connection was lost ("), 1u) << err;
         EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
         EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
         apptest::resetForms();
@@ -453,8 +455,45 @@ TEST_F(AppTest, DuringAnOutageTheKeypadAndPrintTicksSayTheDatabaseIsNotReachable
     for (const char* line : {"Display: keypad tick of TestDesign: the database is not reachable (",
                              "Display: ticket printing: the database is not reachable ("})
         EXPECT_GE(support::occurrences(err, line), 1u) << line << " in\n" << err;
+    // The first tick after the stop met the open connection dropping, which is
+    // not yet an outage.
+    EXPECT_EQ(support::occurrences(err, "Display: keypad tick of TestDesign: the database connection was lost and "
+                                        "is opened again at the next statement ("),
+              1u)
+        << err;
     EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
     for (const char* wrong : {"t_tnt could not be made", "stays queued", "keypad tick of TestDesign failed"})
         EXPECT_EQ(support::occurrences(err, wrong), 0u) << wrong << " in\n" << err;
     EXPECT_TRUE(doubles.boxes->shown.empty()) << "an outage is no printing fault to show";
+}
+
+// Another client ends the board's connection (KILL) while the server runs on:
+// the tick that meets it says that the connection was lost and is opened again,
+// not that the database is not reachable, and the next tick works.
+TEST_F(AppTest, AKilledConnectionIsSaidAsLostNotAsAnOutage)
+{
+    auto& board = apptest::load("TestDesign");
+    const std::pair<const char*, const char*> ticks[] = {
+        {"Timer4_Timer", "Display: keypad tick of TestDesign: "},
+        {"TimerBatasan_Timer", "Display: ticket printing: "},
+    };
+    for (const auto& [tick, line] : ticks) {
+        SCOPED_TRACE(tick);
+        board.raise(tick);
+        const std::string id = database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0});
+        support::adminExec("KILL " + id);
+        testing::internal::CaptureStderr();
+        board.raise(tick);
+        board.raise(tick);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(support::occurrences(err, std::string(line) + "the database connection was lost and is opened "
+                                                                "again at the next statement ("),
+                  1u)
+            << err;
+        EXPECT_EQ(support::occurrences(err, "not reachable"), 0u) << err;
+        EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
+        EXPECT_NE(database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}), id);
+    }
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM antrian_orq.t_tnt"), "1");
+    EXPECT_TRUE(doubles.boxes->shown.empty()) << "a dropped connection is no printing fault to show";
 }

@@ -477,6 +477,10 @@ TEST_F(Forms, ANumberWiderThanItsLabelShrinksToFitOnOneLine)
         {"Persen", 0, "1234,50", true},    {"Persen", 1, "100,0", true},      {"Persen", 2, "2.75", false},
         {"LblBeli", 0, "11.685,00", false}, {"LblT1", -1, "Teller-1 Teller-2 Teller-3", false},
     };
+    // The rate column without rates yet: a rate too wide has its whole box
+    // (beside rates that fit it lines up with them, see below).
+    for (int row = 0; row < 6; ++row)
+        f.setText("Persen", row, "");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.label) + " " + c.text);
         auto* l = f.controlAs<platform::ui::Label>(c.label, c.index);
@@ -535,6 +539,61 @@ TEST_F(Forms, AShrunkNumberIsDrawnOnOneRowInsideItsLabel)
     EXPECT_GE((right - left + 1) * 10, QFontMetrics(l.shownFont()).horizontalAdvance("1234,50") * 8);
     EXPECT_GT(left, 0) << "not cut at the left";
     EXPECT_LT(right, img.width() - 1) << "not cut at the right";
+}
+
+// Where a label draws its text: the columns its ink spans (first and last),
+// found against the same label drawn empty.
+std::pair<int, int> inkColumns(BoardForm& f, const char* label, int index)
+{
+    auto* l = f.controlAs<platform::ui::Label>(label, index);
+    const QString text = l->text();
+    f.setText(label, index, "");
+    const QImage blank = l->grab().toImage();
+    f.setText(label, index, text);
+    const QImage drawn = l->grab().toImage();
+    std::pair<int, int> ink{drawn.width(), -1};
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != blank.pixel(x, y)) {
+                ink.first = std::min(ink.first, x);
+                ink.second = std::max(ink.second, x);
+            }
+    return ink;
+}
+
+// A rate too wide for its box in a column of rates: it shrinks, and lines up
+// with the column as the layout aligns it. In the centred interest column
+// the rates of one length end on one line, and the shrunk one ends there
+// too instead of half a digit further right; in the right-aligned exchange
+// column every rate ends at the box's right edge.
+TEST_F(Forms, AShrunkNumberLinesUpWithItsColumn)
+{
+    const struct {
+        const char* form;
+        const char* label;
+        std::vector<QString> rates; // rows 0 to 5; row 2 is too wide for its box
+    } cases[] = {
+        {"TestDesign", "Persen", {"0,00", "2,25", "12,50", "2,75", "3,00", "3,00"}},
+        {"FQuickService", "Persen", {"0,00", "0,10", "1234,50", "0,60", "0,80", "1,00"}},
+        {"TestDesign", "LblBeli", {"15.120,00", "16.252,51", "1.234.567,00", "11.336,03", "115,64", "10.036,66"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " " + c.label);
+        BoardForm& f = forms().load(c.form);
+        for (int row = 0; row < 6; ++row)
+            f.setText(c.label, row, c.rates[static_cast<std::size_t>(row)]);
+        auto* wide = f.controlAs<platform::ui::Label>(c.label, 2);
+        ASSERT_LT(wide->shownFont().pixelSize(), wide->font().pixelSize()) << "fixture: row 2 shrinks";
+        const auto shrunk = inkColumns(f, c.label, 2);
+        // The column's other rates of the most common length end on one line.
+        const auto reference = inkColumns(f, c.label, 4);
+        EXPECT_NEAR(shrunk.second, reference.second, 1) << "shrunk rate ends at " << shrunk.second
+                                                        << ", the column's rates at " << reference.second;
+        EXPECT_GT(shrunk.first, 0) << "not cut at the left";
+        EXPECT_LT(shrunk.second, wide->width() - 1) << "not cut at the right";
+        forms().unload(c.form);
+        boardstest::flushDeletes();
+    }
 }
 
 TEST_F(Forms, ALayoutOfAnotherFormIsRefused)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +57,28 @@ TEST_F(DecimalCommaLocale, WholeNumbersKeepToTheirType)
     EXPECT_EQ(platform::readNumber<std::int16_t>("32768"), std::nullopt);
     EXPECT_EQ(platform::readNumber<long long>("99999999999"), 99999999999LL);
     EXPECT_EQ(platform::readNumber<unsigned>("-1"), std::nullopt);
+}
+
+TEST_F(DecimalCommaLocale, LeadingWholeNumberReadsAsStrtolUnderC)
+{
+    struct Case {
+        const char* text;
+        std::optional<long> value;
+    } cases[] = {
+        {"12.75", 12}, {" \t\n7 days", 7}, {"+5", 5}, {"-32768x", -32768}, {"0x10", 0}, {"007", 7},
+        {"- 5", std::nullopt}, {"+-1", std::nullopt}, {"-", std::nullopt}, {"", std::nullopt},
+        {".5", std::nullopt}, {"abc", std::nullopt}, {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::readLeadingWholeNumber<long>(c.text), c.value) << '"' << c.text << '"';
+        // The C library reads whole numbers alike under every locale.
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(c.text, &end, 10);
+        EXPECT_EQ(end != c.text && errno != ERANGE ? std::optional<long>(n) : std::nullopt, c.value)
+            << "strtol: \"" << c.text << '"';
+    }
+    EXPECT_EQ(platform::readLeadingWholeNumber<std::int16_t>("40000"), std::nullopt);
 }
 
 TEST_F(DecimalCommaLocale, ValReadsTheNumberATextStartsWith)

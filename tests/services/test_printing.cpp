@@ -8,6 +8,7 @@
 #include "support/app.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/pdf.h"
 #include "support/platform_doubles.h"
 
 #include <QDir>
@@ -27,28 +28,8 @@ using platform::ui::Icon;
 
 const services::BranchHeader kHeader{"Kantor Cabang Sudirman", "telp. (021) 555-0101"};
 
-// The text of a PDF, blanks collapsed, one entry per non-empty line.
-std::vector<std::string> pdfLines(const QString& path)
-{
-    QProcess p;
-    p.start("pdftotext", {path, "-"});
-    EXPECT_TRUE(p.waitForFinished(20000)) << "pdftotext did not finish";
-    std::vector<std::string> lines;
-    for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
-        line = line.simplified();
-        if (!line.isEmpty())
-            lines.push_back(line.toStdString());
-    }
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines)
-{
-    std::string s;
-    for (const auto& l : lines)
-        s += l + "\n";
-    return s;
-}
+using support::joined;
+using support::pdfLines;
 
 struct PrintTest : ::testing::Test {
     void SetUp() override

@@ -52,7 +52,7 @@ DbError::DbError(long nativeCode, std::string sqlState, std::string description)
 bool serverUnreachable(const std::exception& e)
 {
     const auto* db = dynamic_cast<const DbError*>(&e);
-    return db && db->kind() == ErrorKind::ConnectionLost;
+    return db && (db->nativeCode() == 2002 || db->nativeCode() == 2003 || db->sqlState() == "08001");
 }
 
 } // namespace platform::db

@@ -62,8 +62,10 @@ private:
     std::string sqlState_;
 };
 
-// Whether a failure says that the database server cannot be reached: the
-// connection dropped, or opening it again found no server.
+// Whether a failure says that no database server could be reached: opening
+// the connection (again) found none at its socket or port. A connection that
+// dropped under a running server (a KILL of it, a restart) is ConnectionLost
+// but not this.
 bool serverUnreachable(const std::exception& e);
 
 } // namespace platform::db

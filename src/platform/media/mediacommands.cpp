@@ -1,18 +1,17 @@
 #include "platform/media/mediacommands.h"
 
 #include "platform/media/gst.h"
+#include "platform/number.h"
 #include "platform/os/log.h"
 #include "platform/service.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 #include <unistd.h>
@@ -62,17 +61,28 @@ bool parse(const std::string& command, Parsed& out)
         end = command.find(' ', i);
         out.device = command.substr(i, end - i);
     }
-    std::istringstream rest(end == std::string::npos ? std::string() : command.substr(end));
-    for (std::string w; rest >> w;)
-        out.words.push_back(lower(w));
+    const auto space = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+    for (i = end; i < command.size();) {
+        while (i < command.size() && space(command[i]))
+            ++i;
+        std::size_t wordEnd = i;
+        while (wordEnd < command.size() && !space(command[wordEnd]))
+            ++wordEnd;
+        if (wordEnd > i)
+            out.words.push_back(lower(command.substr(i, wordEnd - i)));
+        i = wordEnd;
+    }
     return true;
 }
 
-bool readNumber(const std::string& text, gint64& value)
+// A time or frame of a command: a whole number, not negative.
+bool readCount(const std::string& text, gint64& value)
 {
-    const char* last = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), last, value);
-    return ec == std::errc() && p == last && value >= 0;
+    const auto n = platform::readNumber<gint64>(text);
+    if (!n || *n < 0)
+        return false;
+    value = *n;
+    return true;
 }
 
 // The length of a sound file found by parsing it to its end without
@@ -284,7 +294,7 @@ private:
             if (w.empty())
                 return d.play(nullptr) ? kMediaOk : kMediaCannotPlay;
             gint64 from = 0;
-            if (w.size() != 2 || w[0] != "from" || !readNumber(w[1], from))
+            if (w.size() != 2 || w[0] != "from" || !readCount(w[1], from))
                 return kMediaBadArgument;
             from = toMs(d, from);
             return d.play(&from) ? kMediaOk : kMediaCannotPlay;
@@ -293,7 +303,7 @@ private:
             return w.empty() && d.stop() ? kMediaOk : kMediaBadArgument;
         if (c.verb == "seek") {
             gint64 to = 0;
-            if (w.size() != 2 || w[0] != "to" || !readNumber(w[1], to))
+            if (w.size() != 2 || w[0] != "to" || !readCount(w[1], to))
                 return kMediaBadArgument;
             d.stop();
             return d.seek(toMs(d, to)) ? kMediaOk : kMediaCannotPlay;

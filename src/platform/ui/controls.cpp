@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform::ui {
 
@@ -47,49 +48,101 @@ QFont withSize(QFont font, double size, bool inPixels)
     return font;
 }
 
-} // namespace
-
-Label::Label(QWidget* parent) : QLabel(parent) {}
-
-QFont Label::shownFont() const
+// The largest size of `font` in which `text` is at most `room` wide.
+QFont fitted(const QFont& font, const QString& text, int room)
 {
-    const QFont own = font();
-    const QString t = text();
-    const int room = contentsRect().width() - 2 * margin();
-    if (room <= 0 || !isNumber(t))
-        return own;
-    const int needed = QFontMetrics(own).horizontalAdvance(t);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
     if (needed <= room)
-        return own;
+        return font;
     // Scale by the ratio of widths, then step down where hinting still
     // leaves it a pixel too wide.
-    const bool inPixels = own.pixelSize() > 0;
-    const double size = inPixels ? own.pixelSize() : own.pointSizeF();
+    const bool inPixels = font.pixelSize() > 0;
+    const double size = inPixels ? font.pixelSize() : font.pointSizeF();
     const double step = inPixels ? 1.0 : 0.5;
-    double fitted = std::floor(size * room / needed);
-    QFont f = withSize(own, fitted, inPixels);
-    while (fitted > 1 && QFontMetrics(f).horizontalAdvance(t) > room) {
-        fitted -= step;
-        f = withSize(own, fitted, inPixels);
+    double fit = std::floor(size * room / needed);
+    QFont f = withSize(font, fit, inPixels);
+    while (fit > 1 && QFontMetrics(f).horizontalAdvance(text) > room) {
+        fit -= step;
+        f = withSize(font, fit, inPixels);
     }
     return f;
 }
 
+// The labels standing in one column with `label`: shown under the same
+// parent, with the same left edge, width and horizontal alignment.
+std::vector<Label*> column(const Label& label)
+{
+    std::vector<Label*> out;
+    const QWidget* parent = label.parentWidget();
+    if (!parent)
+        return out;
+    const auto horizontal = [](const Label& l) { return l.alignment() & Qt::AlignHorizontal_Mask; };
+    for (QObject* child : parent->children()) {
+        auto* other = qobject_cast<Label*>(child);
+        if (other && other != &label && !other->isHidden() && other->x() == label.x() &&
+            other->width() == label.width() && horizontal(*other) == horizontal(label))
+            out.push_back(other);
+    }
+    return out;
+}
+
+QRect textBox(const QLabel& l) { return l.contentsRect().adjusted(l.margin(), l.margin(), -l.margin(), -l.margin()); }
+
+} // namespace
+
+Label::Label(QWidget* parent) : QLabel(parent) {}
+
+std::optional<int> Label::columnNumbersEnd() const
+{
+    std::optional<int> end;
+    for (const Label* other : column(*this)) {
+        const QString t = other->text();
+        const QRect box = textBox(*other);
+        const int width = QFontMetrics(other->font()).horizontalAdvance(t);
+        if (!isNumber(t) || width > box.width())
+            continue;
+        const QRect drawn = QStyle::alignedRect(other->layoutDirection(), other->alignment() & Qt::AlignHorizontal_Mask,
+                                                QSize(width, box.height()), box);
+        if (drawn.right() > textBox(*this).left() && (!end || drawn.right() > *end))
+            end = drawn.right();
+    }
+    return end;
+}
+
+Label::Shown Label::shown() const
+{
+    Shown s{font(), textBox(*this), QStyle::visualAlignment(layoutDirection(), alignment())};
+    const QString t = text();
+    if (s.box.width() <= 0 || !isNumber(t) || QFontMetrics(s.font).horizontalAdvance(t) <= s.box.width())
+        return s;
+    // Centred, a number wider than its column's would stick out on both
+    // sides of them; it ends where they end and shrinks to fit left of that.
+    if (s.align & Qt::AlignHCenter) {
+        if (const auto end = columnNumbersEnd()) {
+            s.box.setRight(*end);
+            s.align = (s.align & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
+        }
+    }
+    s.font = fitted(s.font, t, s.box.width());
+    return s;
+}
+
+QFont Label::shownFont() const { return shown().font; }
+
 void Label::paintEvent(QPaintEvent* event)
 {
-    const QFont shown = shownFont();
-    if (shown == font()) {
+    const Shown s = shown();
+    if (s.font == font()) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    painter.setFont(shown);
-    QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    painter.setFont(s.font);
+    QRect r = s.box;
     // A top-aligned number stays centred on the row its full size would take.
-    if (align & Qt::AlignTop)
-        r.translate(0, (QFontMetrics(font()).height() - QFontMetrics(shown).height()) / 2);
-    style()->drawItemText(&painter, r, static_cast<int>(align) | Qt::TextSingleLine, palette(), isEnabled(), text(),
+    if (s.align & Qt::AlignTop)
+        r.translate(0, (QFontMetrics(font()).height() - QFontMetrics(s.font).height()) / 2);
+    style()->drawItemText(&painter, r, static_cast<int>(s.align) | Qt::TextSingleLine, palette(), isEnabled(), text(),
                           foregroundRole());
 }
 
@@ -98,6 +151,9 @@ void Label::setCaption(const QString& text)
     if (text == QLabel::text())
         return;
     setText(text);
+    // A shrunk number of the column ends where the column's numbers end.
+    for (Label* other : column(*this))
+        other->update();
     emit changed();
 }
 

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 namespace platform::ui {
 
 // Tag: a free text carried by every control and timer ("" until set).
@@ -26,6 +28,9 @@ void setTag(QObject* object, const QString& text);
 // A number ("A1000", "1.234,50", "07:00") wider than the label is drawn on one
 // line in a smaller size of the label's font, so that it fits instead of being
 // cut or broken over two rows; every other text keeps the font and wraps.
+// In a centred column of numbers (labels under one parent with the same left
+// edge, width and alignment) a shrunk number ends where the column's numbers
+// that fit end, so that its last digits stand under theirs.
 class Label : public QLabel {
     Q_OBJECT
 public:
@@ -41,6 +46,21 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // How the caption is drawn: its font, and the box and alignment it is
+    // drawn in (the contents box, or the part of it left of where the
+    // column's numbers end).
+    struct Shown {
+        QFont font;
+        QRect box;
+        Qt::Alignment align;
+    };
+    Shown shown() const;
+    // Where the numbers that fit end in the labels of this label's column
+    // (right of the contents box's left edge); nothing when none of them
+    // holds such a number.
+    std::optional<int> columnNumbersEnd() const;
 };
 
 // A single-line text box with the same change rule as Label.
