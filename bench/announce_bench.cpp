@@ -1,6 +1,6 @@
 // Length of one spoken call, run by hand (never a test):
-//   cmake -S . -B build-bench -G Ninja -DDISPLAY_BENCH=ON && cmake --build build-bench --target announce_bench
-//   build-bench/bin/announce_bench <program folder> [number] [counter]
+//   CMAKE_ARGS=-DDISPLAY_BENCH=ON bash scripts/setup.sh
+//   build/bin/announce_bench build/bin [number] [counter]
 // Plays the files of one Teller call (default: number 007 to counter 2) from
 // <program folder>/Sound through GStreamer into a real-time fake sink, as the
 // board speaks it, and prints the wall time of each file and of the call.

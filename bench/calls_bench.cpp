@@ -1,13 +1,22 @@
 // Database time of the call poll on a queue table with years of history:
 // an idle tick and the tick that speaks and closes a call, for every kind of
 // board the engine drives (its waiting counts, list and panels included).
-// Run by hand: build with -DDISPLAY_BENCH=ON, then
-//   bin/calls_bench [--without-indexes] [rows...]   (default 10000 200000 1000000)
+// Run by hand, never a test. Build it with the tests and the sample sounds
+// (the set-up does both), then run it from the build folder:
+//   CMAKE_ARGS=-DDISPLAY_BENCH=ON bash scripts/setup.sh
+//   build/bin/calls_bench [--without-indexes] [rows...]   (default 10000 200000 1000000)
 // --without-indexes measures each size a second time after dropping every
-// index of t_antri.
+// index of t_antri. It uses the tests' private MariaDB server.
+//
+// The program folder is the benchmark's own, build/bin, where the set-up puts
+// the generated announcement set: a timed call looks its sound files up there
+// as the board does; only the playing is left out (the player counts the
+// files). Without that set it stops before measuring, rather than timing
+// missing-file lines.
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
+#include "platform/number.h"
 #include "platform/os/clock.h"
 #include "settings/config.h"
 #include "startup/schema.h"
@@ -49,7 +58,6 @@ public:
     void startRepair() override {}
     void setTimer1Enabled(bool) override {}
     void repaint() override {}
-    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::now(); }
     std::map<std::string, std::string> texts{{"angka_cok", "0"}};
 
 private:
@@ -116,6 +124,25 @@ struct Result {
     double idle, call;
 };
 
+// The sound files of every call the benchmark makes (each digit, both
+// counter types, its two counters, the quick-service letters) that the
+// program folder lacks.
+std::vector<std::string> missingSounds()
+{
+    std::vector<std::vector<std::string>> calls;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        calls.push_back(calls::announcementFiles(std::string(3, digit), calls::CounterType::Teller, "2", false, ""));
+    calls.push_back(calls::announcementFiles("000", calls::CounterType::CS, "B", false, ""));
+    for (const auto& q : calls::quickCategories())
+        calls.push_back(calls::announcementFiles("000", calls::CounterType::Teller, "2", true, q.soundLetter));
+    std::vector<std::string> missing;
+    for (const auto& files : calls)
+        for (const auto& name : files)
+            if (calls::soundPath(name).empty() && std::find(missing.begin(), missing.end(), name) == missing.end())
+                missing.push_back(name);
+    return missing;
+}
+
 Result measure(const std::string& form, const calls::CallDescriptor& d, CountingPlayer& player, int& next)
 {
     TextBoard board(form);
@@ -155,11 +182,26 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--without-indexes") == 0)
             withoutIndexes = true;
-        else
-            sizes.push_back(std::stol(argv[i]));
+        else if (const auto rows = platform::readNumber<long>(argv[i]); rows && *rows > 0)
+            sizes.push_back(*rows);
+        else {
+            std::fprintf(stderr, "calls_bench: %s is no number of rows (a whole number above 0)\n", argv[i]);
+            return 2;
+        }
     }
     if (sizes.empty())
         sizes = {10000, 200000, 1000000};
+    if (const auto missing = missingSounds(); !missing.empty()) {
+        std::string names;
+        for (const auto& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        const std::string folder = settings::programFolder();
+        std::fprintf(stderr,
+                     "calls_bench: %s/Sound lacks %s; put the generated set there with "
+                     "bash scripts/sample-sounds.sh %s\n",
+                     folder.c_str(), names.c_str(), folder.c_str());
+        return 2;
+    }
 
     auto player = std::make_shared<CountingPlayer>();
     platform::media::setSoundPlayer(player);

@@ -1,6 +1,6 @@
 // Marquee benchmark, run by hand (never a test):
-//   cmake -S . -B build-bench -G Ninja -DDISPLAY_BENCH=ON && cmake --build build-bench --target marquee_bench
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build-bench/bin/marquee_bench
+//   CMAKE_ARGS=-DDISPLAY_BENCH=ON bash scripts/setup.sh
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/marquee_bench
 // 1. Microseconds per scroll tick on a 1920-px view, for a short and a
 //    4,000-character message, right to left and left to right.
 // 2. The widget's share of one core while it scrolls for 10 s at its design

@@ -1,11 +1,13 @@
 // How long one scheduled sound holds the board's thread: the schedule's
 // start sequence (MP3Stop, MP3File, MP3Play, MP3DurationInSec twice) on a
 // generated MP3 without a length header, of a jingle's and of a song's
-// length, into a fake sink. Run by hand: build with -DDISPLAY_BENCH=ON, then
-// bin/mp3_bench [--preload] [rounds] (default 20). --preload loads the sound
-// plugins first, as the board does at start-up; without it the first start
-// of the run loads them.
+// length, into a fake sink. Run by hand:
+//   CMAKE_ARGS=-DDISPLAY_BENCH=ON bash scripts/setup.sh
+//   build/bin/mp3_bench [--preload] [rounds]   (default 20)
+// --preload loads the sound plugins first, as the board does at start-up;
+// without it the first start of the run loads them.
 #include "platform/media/mediacommands.h"
+#include "platform/number.h"
 #include "services/mp3.h"
 
 #include <gst/gst.h>
@@ -54,8 +56,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--preload")
             preload = true;
-        else
-            rounds = std::max(1, std::atoi(argv[i]));
+        else if (const auto n = platform::readNumber<int>(argv[i]); n && *n > 0)
+            rounds = *n;
+        else {
+            std::fprintf(stderr, "mp3_bench: %s is no number of rounds (a whole number above 0)\n", argv[i]);
+            return 2;
+        }
     }
     const fs::path folder = fs::temp_directory_path() / ("mp3-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);

@@ -5,43 +5,71 @@
 # board's video window and drawing it into the same X server the same way
 # (X images); then the board's resident memory over a longer run on code 8.
 #
-#   bench/video_cpu.sh [seconds measured per code, default 60; 0: none] [minutes of the memory run, default 10; 0: none]
+#   bash bench/video_cpu.sh [seconds measured per code, default 60; 0: none] [minutes of the memory run, default 10; 0: none]
 #
 # Run by hand, never as a test. Needs the board built and its local database
-# set up once (bash scripts/board.sh); it starts that database when it is not
-# running, uses a private Xvfb (BENCH_DISPLAY, default :118) and a program
-# folder of its own whose only video is the generated one, and puts
-# t_display.bungax back as it found it.
-set -euo pipefail
+# set up once (bash scripts/board.sh, with the same DISPLAY_DB_PORT); it starts
+# that database when it is not running, starts an Xvfb of its own on a free
+# display, uses a program folder of its own whose only video is the generated
+# one, and puts t_display.bungax back as it found it. The size of the board's
+# video window is read from the running board: the window of its layout's
+# media player in its X window tree. The pictures of the screen and the
+# board's standard error go to a new folder under the build folder, printed at
+# the start. The figures are a share of one core each; the machine's load
+# average is printed with them, since other work on it slows both sides alike.
+set -eEuo pipefail
 cd "$(dirname "$0")/.."
 MEASURE="${1:-60}"
 MEMORY_MINUTES="${2:-10}"
 BUILD_DIR="${BUILD_DIR:-build}"
-XDISP="${BENCH_DISPLAY:-:118}"
 BIN="$PWD/$BUILD_DIR/bin"
-WORK="$(mktemp -d /tmp/video-bench.XXXXXX)"
 TICK="$(getconf CLK_TCK)"
 WARMUP=10
 pids=()
+
+say() { echo "video_cpu: $*"; }
+fail() {
+  echo "video_cpu: $*" >&2
+  exit 1
+}
+# Whatever else stops the script says where.
+trap 'echo "video_cpu: stopped: \"$BASH_COMMAND\" failed with status $? (line $LINENO)" >&2' ERR
 
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
   wait 2> /dev/null || true
   if [ -n "${ORIGINAL_CODE:-}" ]; then sql "UPDATE t_display SET bungax=$ORIGINAL_CODE" || true; fi
-  rm -rf "$WORK"
+  [ -z "${WORK:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-[ -x "$BIN/Display" ] || { echo "video_cpu: build the board first (bash scripts/board.sh)" >&2; exit 1; }
+for n in "$MEASURE" "$MEMORY_MINUTES"; do
+  [[ "$n" =~ ^[0-9]+$ ]] || fail "$n is no whole number of seconds or minutes; usage: bench/video_cpu.sh [seconds] [minutes]"
+done
+[ -x "$BIN/Display" ] || fail "no board at $BIN/Display; build it first (bash scripts/board.sh)"
+for tool in Xvfb gst-launch-1.0 xwininfo xdotool import mariadb; do
+  command -v "$tool" > /dev/null || fail "$tool is not installed; bash scripts/setup.sh installs it"
+done
+
+WORK="$(mktemp -d /tmp/video-bench.XXXXXX)"
+OUT="$PWD/$BUILD_DIR/video-bench/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$OUT"
+say "pictures and the board's standard error go to $OUT"
+say "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
 bash scripts/local-mariadb.sh > /dev/null
-sql() { mariadb -S var/mysqld.sock -u lorvamedia -pvelokrimasudanto antrian_orq -N -e "$1"; }
-ORIGINAL_CODE="$(sql 'SELECT bungax FROM t_display LIMIT 1')" ||
-  { echo "video_cpu: no board database yet; run bash scripts/board.sh once" >&2; exit 1; }
+# The application account's password, from an options file that only this
+# process can read: never on a command line.
+sql() {
+  mariadb --defaults-extra-file=<(printf '[client]\npassword=velokrimasudanto\n') \
+    -S var/mysqld.sock -u lorvamedia antrian_orq -N -e "$1"
+}
+ORIGINAL_CODE="$(sql 'SELECT bungax FROM t_display LIMIT 1' 2> /dev/null)" ||
+  fail "no board database yet; run bash scripts/board.sh once (with the same DISPLAY_DB_PORT)"
+[ -n "$ORIGINAL_CODE" ] || fail "t_display has no row; run bash scripts/board.sh once"
 # Calls waiting would be spoken and measured with the video.
-if [ "$(sql "SELECT COUNT(*) FROM t_antri WHERE ket='1'")" != 0 ]; then
-  echo "video_cpu: calls are waiting in t_antri (ket '1'); run it when none are" >&2
-  exit 1
-fi
+[ "$(sql "SELECT COUNT(*) FROM t_antri WHERE ket='1'")" = 0 ] ||
+  fail "calls are waiting in t_antri (ket '1'); run it when none are"
 
 # The program folder: everything of the real one but its videos.
 mkdir -p "$WORK/program/Video"
@@ -52,81 +80,134 @@ done
 # and over.
 VIDEO="$WORK/program/Video/hd.mp4"
 frames=$(((WARMUP + MEASURE + 15) * 25))
-echo "video_cpu: generating $frames frames of 1280x720 at 25 fps (H.264)"
+say "generating $frames frames of 1280x720 at 25 fps (H.264)"
 gst-launch-1.0 -q videotestsrc pattern=smpte horizontal-speed=4 num-buffers="$frames" \
   ! video/x-raw,width=1280,height=720,framerate=25/1 ! timeoverlay ! videoconvert \
-  ! openh264enc bitrate=3000000 ! h264parse ! mp4mux ! filesink location="$VIDEO" 2> /dev/null
+  ! openh264enc bitrate=3000000 ! h264parse ! mp4mux ! filesink location="$VIDEO" > "$OUT/encode.log" 2>&1 ||
+  fail "the video could not be made; see $OUT/encode.log"
 
 cat var/Display.ini > "$WORK/Display.ini"
 printf '\n[paths]\nprogram_folder = %s\n\n[audio]\nsink = fakesink sync=true\n' "$WORK/program" >> "$WORK/Display.ini"
 
-Xvfb "$XDISP" -screen 0 3840x2200x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
+# An X server of its own, on a display it picks free, large enough for a
+# 1920x1080 board with gst-launch's window below it.
+exec 3> "$WORK/display"
+Xvfb -displayfd 3 -screen 0 3840x2200x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
 XVFB=$!
 pids+=("$XVFB")
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${XDISP#:}" ] && break; sleep 0.1; done
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start within 10 s; see $OUT/xvfb.log"
+XDISP=":$(tr -d '[:space:]' < "$WORK/display")"
+say "measuring on its own X server $XDISP"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_mb() { awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 percent() { awk -v a="$1" -v b="$2" -v t="$TICK" -v s="$3" 'BEGIN {printf "%.1f", (b - a) / t / s * 100}'; }
+alive() { kill -0 "$1" 2> /dev/null || fail "$2"; }
 
 start_board() {
   sql "UPDATE t_display SET bungax=$1"
   DISPLAY="$XDISP" QT_QPA_PLATFORM=xcb DISPLAY_SETTINGS="$WORK/Display.ini" DISPLAY_MESSAGES=stderr \
-    DISPLAY_LOCK_FILE="$WORK/Display.lock" "$BIN/Display" 2> "$WORK/board-$1.err" &
+    DISPLAY_LOCK_FILE="$WORK/Display.lock" "$BIN/Display" 2> "$OUT/board-$1.err" &
   BOARD=$!
   pids+=("$BOARD")
+}
+
+# The size of the running board's video window, once it shows: the media
+# player of a layout appears in the board's X window tree at its layout size,
+# and GStreamer draws into its child at its top left of the player's width
+# (above the player's control strip), or into the player itself when it has
+# none.
+VIDEO_SIZE=""
+find_video_window() {
+  local players tree last=""
+  players="$(awk '$1 == "mediaplayer" { for (i = 2; i <= NF; ++i) if ($i ~ /^at=/) {
+      split(substr($i, 4), a, ","); print a[3] "x" a[4] } }' "$WORK/program/layouts/"*.layout | sort -u)"
+  [ -n "$players" ] || fail "no layout in $WORK/program/layouts has a media player"
+  for _ in $(seq 1 600); do
+    alive "$BOARD" "the board ended at its start; see $OUT/board-$1.err"
+    tree="$(DISPLAY="$XDISP" xwininfo -root -tree 2> /dev/null || true)"
+    VIDEO_SIZE="$(awk -v players="$players" '
+      BEGIN { n = split(players, p, "\n"); for (i = 1; i <= n; ++i) size[p[i]] = 1 }
+      match($0, / [0-9]+x[0-9]+[+-]/) {
+        geometry = substr($0, RSTART + 1, RLENGTH - 2)
+        indent = match($0, /[^ ]/)
+        if (player != "" && indent <= depth) { print player; player = ""; exit }
+        if (player != "" && indent == depth + 3 && $0 ~ (" " width "x[0-9]+\\+0\\+0 ")) {
+          print geometry; player = ""; exit
+        }
+        if (player == "" && (geometry in size)) { player = geometry; depth = indent; split(geometry, wh, "x"); width = wh[1] }
+      }
+      END { if (player != "") print player }' <<< "$tree")"
+    # Taken when two looks a tenth of a second apart agree: the board sizes
+    # its windows after it creates them.
+    if [ -n "$VIDEO_SIZE" ] && [ "$VIDEO_SIZE" = "$last" ]; then return; fi
+    last="$VIDEO_SIZE"
+    sleep 0.1
+  done
+  fail "the board of code $1 showed no media player of its layout within 60 s; see $OUT/board-$1.err"
 }
 
 # gst-launch drawing the same file at the board window's size, moved below
 # the board so that neither window hides the other.
 start_gst() {
+  local win=""
   DISPLAY="$XDISP" gst-launch-1.0 -q filesrc location="$VIDEO" ! qtdemux ! h264parse ! avdec_h264 \
     ! videoconvertscale add-borders=true ! "video/x-raw,width=$1,height=$2,pixel-aspect-ratio=1/1" \
-    ! ximagesink > "$WORK/gst.log" 2>&1 &
+    ! ximagesink > "$OUT/gst.log" 2>&1 &
   GST=$!
   pids+=("$GST")
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 100); do
+    alive "$GST" "gst-launch ended before its window showed; see $OUT/gst.log"
     win="$(DISPLAY="$XDISP" xwininfo -root -children 2> /dev/null | awk -v g="$1x$2+" 'index($0, g) {print $1; exit}')"
     [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] && DISPLAY="$XDISP" xdotool windowmove "$win" 0 1100
+  [ -n "$win" ] || fail "gst-launch's $1x$2 window did not show within 10 s; see $OUT/gst.log"
+  DISPLAY="$XDISP" xdotool windowmove "$win" 0 1100 || fail "could not move gst-launch's window below the board"
 }
 
-# code, width and height of the board's video window (the player's size
-# without its control strip).
-runs=("2 881 481" "8 1505 929")
-[ "$MEASURE" -gt 0 ] || runs=()
-for run in "${runs[@]}"; do
-  set -- $run
-  start_board "$1"
-  sleep 5 # the board's start
-  start_gst "$2" "$3"
+codes=(2 8)
+[ "$MEASURE" -gt 0 ] || codes=()
+for code in "${codes[@]}"; do
+  start_board "$code"
+  find_video_window "$code"
+  w="${VIDEO_SIZE%x*}" h="${VIDEO_SIZE#*x}"
+  start_gst "$w" "$h"
   sleep "$WARMUP"
-  b0=$(cpu_ticks "$BOARD"); g0=$(cpu_ticks "$GST"); x0=$(cpu_ticks "$XVFB")
+  alive "$BOARD" "the board of code $code ended during the warm-up; see $OUT/board-$code.err"
+  b0=$(cpu_ticks "$BOARD") g0=$(cpu_ticks "$GST") x0=$(cpu_ticks "$XVFB")
   sleep "$MEASURE"
-  b1=$(cpu_ticks "$BOARD"); g1=$(cpu_ticks "$GST"); x1=$(cpu_ticks "$XVFB")
-  DISPLAY="$XDISP" import -window root "$WORK/../video-bench-code$1.png" 2> /dev/null || true
-  board=$(percent "$b0" "$b1" "$MEASURE"); gst=$(percent "$g0" "$g1" "$MEASURE"); x=$(percent "$x0" "$x1" "$MEASURE")
-  echo "code $1 (video window $2x$3), ${MEASURE} s: board ${board} % of a core, gst-launch ${gst} %," \
-    "ratio $(awk -v a="$board" -v b="$gst" 'BEGIN {printf "%.2f", a / b}'), Xvfb (both) ${x} %;" \
-    "board resident $(rss_mb "$BOARD") MB"
+  alive "$BOARD" "the board of code $code ended during the measurement; see $OUT/board-$code.err"
+  alive "$GST" "gst-launch ended during the measurement; see $OUT/gst.log"
+  b1=$(cpu_ticks "$BOARD") g1=$(cpu_ticks "$GST") x1=$(cpu_ticks "$XVFB")
+  DISPLAY="$XDISP" import -window root "$OUT/code$code.png" 2> /dev/null || say "no picture of code $code (import failed)"
+  board=$(percent "$b0" "$b1" "$MEASURE") gst=$(percent "$g0" "$g1" "$MEASURE") x=$(percent "$x0" "$x1" "$MEASURE")
+  ratio=$(awk -v a="$board" -v b="$gst" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}')
+  echo "code $code (video window ${w}x$h), ${MEASURE} s: board ${board} % of a core, gst-launch ${gst} %," \
+    "ratio $ratio, Xvfb (both) ${x} %; board resident $(rss_mb "$BOARD") MB;" \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
   kill "$BOARD" "$GST"
   wait "$BOARD" "$GST" 2> /dev/null || true
 done
 
 if [ "$MEMORY_MINUTES" -gt 0 ]; then
   start_board 8
-  sleep "$WARMUP" # the board's start
-  echo "video_cpu: code 8 for $MEMORY_MINUTES minutes, resident memory each minute after its start (MB):"
+  find_video_window 8
+  sleep "$WARMUP"
+  say "code 8 for $MEMORY_MINUTES minutes, resident memory each minute after its start (MB):"
   line=""
   c0=$(cpu_ticks "$BOARD")
   for minute in $(seq 0 "$MEMORY_MINUTES"); do
     [ "$minute" -gt 0 ] && sleep 60
+    alive "$BOARD" "the board ended after $minute minutes; see $OUT/board-8.err"
     line="$line $(rss_mb "$BOARD")"
   done
   c1=$(cpu_ticks "$BOARD")
   echo "  $line"
-  echo "  board CPU over the run: $(percent "$c0" "$c1" $((MEMORY_MINUTES * 60))) % of a core"
-  grep -c "main thread blocked" "$WORK/board-8.err" | sed 's/^/  "main thread blocked" lines: /'
+  echo "  board CPU over the run: $(percent "$c0" "$c1" $((MEMORY_MINUTES * 60))) % of a core;" \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "  \"main thread blocked\" lines: $(grep -c "main thread blocked" "$OUT/board-8.err" || true)"
 fi
+say "done; pictures and logs in $OUT"
