@@ -35,14 +35,20 @@ TEST(InstanceLock, AnotherProcessHoldingTheLockIsAnotherCopy)
     EXPECT_EQ(c, 'k');
     {
         platform::os::FileInstanceLock second(path);
+        testing::internal::CaptureStderr();
         EXPECT_TRUE(second.anotherCopyRunning());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Display: another copy of the board already runs on this PC (it holds " + path +
+                      "); this copy ends\n");
     }
     (void)!::write(release[1], "q", 1);
     int status = 0;
     ::waitpid(child, &status, 0);
     platform::os::FileInstanceLock third(path);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(third.anotherCopyRunning());
     EXPECT_FALSE(third.anotherCopyRunning()); // it holds the lock now
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     fs::remove(path);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/os/instance.h"
 
+#include "platform/os/log.h"
 #include "platform/service.h"
 
 #include <cerrno>
@@ -71,6 +72,10 @@ bool FileInstanceLock::anotherCopyRunning()
     }
     const bool held = errno == EWOULDBLOCK;
     ::close(fd);
+    // The board ends without a window: the line says why, and which file a
+    // second board run on purpose must not share.
+    if (held)
+        logLine("another copy of the board already runs on this PC (it holds " + path_ + "); this copy ends");
     return held;
 }
 
