@@ -33,8 +33,12 @@ double val(std::string_view text)
         return 0.0;
     if (auto n = readNumber<double>(number))
         return *n;
-    // Only a number too large for a double is left: it stays too large, so
-    // that a range check after this still fails.
+    // Only a number out of a double's range is left. Too large, it stays too
+    // large, so that a range check after this still fails; too small (no
+    // digit but zeros before the point), it is as good as 0.
+    const std::string whole = number.substr(0, number.find('.'));
+    if (whole.find_first_of("123456789") == std::string::npos)
+        return 0.0;
     const double huge = std::numeric_limits<double>::infinity();
     return number.front() == '-' ? -huge : huge;
 }

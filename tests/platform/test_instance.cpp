@@ -100,3 +100,17 @@ TEST(InstanceLock, OneLockForEveryAccountAndSession)
     ::unsetenv("DISPLAY_LOCK_FILE");
     fs::remove_all(dir);
 }
+
+// A lock file that cannot be made (its folder is missing) cannot tell of
+// another copy: the board starts, and says so once.
+TEST(InstanceLock, ALockFileThatCannotBeMadeIsSaidOnceAndTheBoardStarts)
+{
+    const std::string path = "/nonexistent-display-folder/Display.lock";
+    platform::os::FileInstanceLock lock(path);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(lock.anotherCopyRunning());
+    EXPECT_FALSE(lock.anotherCopyRunning());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: the single-copy lock " + path +
+                  " cannot be used (No such file or directory); the board starts without knowing of another copy\n");
+}

@@ -92,6 +92,10 @@ TEST_F(DecimalCommaLocale, ValReadsTheNumberATextStartsWith)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(platform::val(c.text), c.value) << '"' << c.text << '"';
-    // Too large for a double stays too large, so a range check still fails.
+    // Too large for a double stays too large, so a range check still fails;
+    // too small is 0.
     EXPECT_GT(platform::val(std::string(400, '9')), 1e300);
+    EXPECT_LT(platform::val("-" + std::string(400, '9')), -1e300);
+    EXPECT_EQ(platform::val("0." + std::string(400, '0') + "1"), 0.0);
+    EXPECT_EQ(platform::val("-0." + std::string(400, '0') + "1"), 0.0);
 }

@@ -195,16 +195,17 @@ TEST_F(ProcessTest, AWaitedProgramEndsWithinItsTime)
 
 // The shutdown keys and the remote power commands start their command
 // settings one way: a command that cannot start is said in one line naming
-// it and its program.
+// it, its program and why.
 TEST_F(ProcessTest, ACommandThatCannotStartIsSaidInOneLine)
 {
     const fs::path plainFile = dir / "not executable";
     std::ofstream(plainFile) << "#!/bin/sh\n";
     const std::pair<std::string, std::string> cases[] = {
         {"", "Display: the shutdown command (empty) could not be started\n"},
-        {"/nonexistent/poweroff now", "Display: the shutdown command /nonexistent/poweroff could not be started\n"},
+        {"/nonexistent/poweroff now",
+         "Display: the shutdown command /nonexistent/poweroff could not be started (No such file or directory)\n"},
         {"\"" + plainFile.string() + "\" -h", "Display: the shutdown command " + plainFile.string() +
-                                                  " could not be started\n"},
+                                                  " could not be started (Permission denied)\n"},
         {"/bin/true --now", ""},
     };
     for (const auto& [command, line] : cases) {

@@ -236,7 +236,7 @@ void MediaPlayer::surfaceChanged()
 {
     // The window is made when there is something to draw, not before: the
     // board's window is then already placed.
-    if (!drawsOnX11_ || !gst_->pipeline || (url_.isEmpty() && !surface_->internalWinId()))
+    if (!drawsOnX11_ || !gst_ || !gst_->pipeline || (url_.isEmpty() && !surface_->internalWinId()))
         return;
     const auto window = static_cast<guintptr>(surface_->winId());
     if (window != gst_->handover.window()) {

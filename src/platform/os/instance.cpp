@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,15 +64,26 @@ bool FileInstanceLock::anotherCopyRunning()
     if (fd_ >= 0)
         return false;
     const int fd = openLockFile(path_);
-    // A lock file that cannot be made cannot tell: the board starts.
-    if (fd < 0)
+    // A lock file that cannot be made or locked cannot tell: the board
+    // starts, and says once that it could not make sure.
+    const auto cannotTell = [this](int error) {
+        if (!saidCannotTell_)
+            logLine("the single-copy lock " + path_ + " cannot be used (" + std::strerror(error) +
+                    "); the board starts without knowing of another copy");
+        saidCannotTell_ = true;
         return false;
+    };
+    if (fd < 0)
+        return cannotTell(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         fd_ = fd;
         return false;
     }
-    const bool held = errno == EWOULDBLOCK;
+    const int error = errno;
+    const bool held = error == EWOULDBLOCK;
     ::close(fd);
+    if (!held)
+        return cannotTell(error);
     // The board ends without a window: the line says why, and which file a
     // second board run on purpose must not share.
     if (held)

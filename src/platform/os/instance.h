@@ -33,6 +33,7 @@ public:
 private:
     std::string path_;
     int fd_ = -1;
+    bool saidCannotTell_ = false;
 };
 
 InstanceLock& instanceLock();

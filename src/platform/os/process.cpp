@@ -83,25 +83,34 @@ public:
         note(::posix_spawn_file_actions_addclosefrom_np(&actions_, next));
     }
 
-    // The started program's process id; -1 when it could not start.
+    // The started program's process id; -1 when it could not start, with
+    // errno saying why.
     pid_t run(const Argv& argv)
     {
-        if (argv.empty() || failed_)
+        if (argv.empty() || failed_) {
+            errno = failed_; // an empty command has no reason beyond itself
             return -1;
+        }
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         pid_t pid = -1;
-        return ::posix_spawnp(&pid, args[0], &actions_, &attributes_, args.data(), environ) == 0 ? pid : -1;
+        const int error = ::posix_spawnp(&pid, args[0], &actions_, &attributes_, args.data(), environ);
+        errno = error;
+        return error == 0 ? pid : -1;
     }
 
 private:
-    void note(int error) { failed_ = failed_ || error != 0; }
+    void note(int error)
+    {
+        if (!failed_)
+            failed_ = error;
+    }
 
     posix_spawn_file_actions_t actions_{};
     posix_spawnattr_t attributes_{};
-    bool failed_ = false;
+    int failed_ = 0; // the first error of setting the start up
 };
 
 // A program nobody waits for is reaped when it ends, so that none is left as
@@ -180,11 +189,18 @@ class SpawnLauncher final : public Launcher {
 public:
     bool startDetached(const Argv& argv) override
     {
-        Start start(true);
-        start.closeAllBut({});
-        const pid_t pid = start.run(argv);
-        if (pid < 0)
+        pid_t pid = -1;
+        int error = 0;
+        {
+            Start start(true);
+            start.closeAllBut({});
+            pid = start.run(argv);
+            error = errno;
+        }
+        if (pid < 0) {
+            errno = error; // why, past the clean-up of the start
             return false;
+        }
         reapWhenEnded(pid);
         return true;
     }
@@ -253,13 +269,15 @@ Argv splitCommand(const std::string& command)
 bool startCommand(const std::string& command, const std::string& what, TickLog* log)
 {
     const Argv argv = splitCommand(command);
+    errno = 0;
     if (launcher().startDetached(argv)) {
         if (log)
             log->succeeded();
         return true;
     }
-    const std::string line =
-        "the " + what + " " + (argv.empty() ? std::string("(empty)") : argv[0]) + " could not be started";
+    const int why = errno;
+    const std::string line = "the " + what + " " + (argv.empty() ? std::string("(empty)") : argv[0]) +
+                             " could not be started" + (why ? std::string(" (") + std::strerror(why) + ")" : "");
     if (log)
         log->failed(line);
     else

@@ -22,7 +22,8 @@ struct RunResult {
 class Launcher {
 public:
     virtual ~Launcher() = default;
-    // Starts the program without waiting for it; false when it cannot start.
+    // Starts the program without waiting for it; false when it cannot start
+    // (errno then says why, where the launcher knows).
     // It runs in a session of its own with the board's standard input, output
     // and error, and goes on when the board ends.
     virtual bool startDetached(const Argv& argv) = 0;
