@@ -1,5 +1,6 @@
 #include "boards/layout.h"
 
+#include "platform/number.h"
 #include "platform/words.h"
 
 #include <QFile>
@@ -42,20 +43,21 @@ QStringList tokenize(const QString& line, const QString& source, int lineNo)
 
 int toInt(const QString& text, const QString& source, int line)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok)
+    const auto v = platform::readNumber<int>(text.toStdString());
+    if (!v)
         fail(source, line, "not a whole number: " + text);
-    return v;
+    return *v;
 }
 
-double toDouble(const QString& text, const QString& source, int line)
+// A font size in points. Zero, a negative size or one beyond any screen
+// would give a font of one pixel or an overflowing pixel size without a word.
+double toPoints(const QString& text, const QString& source, int line)
 {
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok)
-        fail(source, line, "not a number: " + text);
-    return v;
+    constexpr double kMaxPoints = 1000;
+    const auto v = platform::readNumber<double>(text.toStdString());
+    if (!v || *v <= 0 || *v > kMaxPoints)
+        fail(source, line, "not a point size above 0 and at most 1000: " + text);
+    return *v;
 }
 
 QSize toSize(const QString& text, const QString& source, int line)
@@ -116,7 +118,7 @@ void readForm(FormSpec& form, const QStringList& words, const QString& source, i
         else if (key == "picture") form.picture = value;
         else if (key == "icon") form.icon = value;
         else if (key == "font") form.face = value;
-        else if (key == "pt") form.points = toDouble(value, source, line);
+        else if (key == "pt") form.points = toPoints(value, source, line);
         else if (key == "bold") form.bold = true;
         else if (key == "sizable") form.sizable = true;
         else fail(source, line, "unknown form key: " + key);
@@ -217,7 +219,7 @@ FormSpec parseLayout(const QString& text, const QString& source)
             else if (key == "text") c.text = value;
             else if (key == "tag") c.tag = value;
             else if (key == "font") c.face = value;
-            else if (key == "pt") c.points = toDouble(value, source, lineNo);
+            else if (key == "pt") c.points = toPoints(value, source, lineNo);
             else if (key == "bold") c.bold = true;
             else if (key == "italic") c.italic = true;
             else if (key == "color") c.foreColor = toColor(value, source, lineNo);

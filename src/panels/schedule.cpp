@@ -119,8 +119,6 @@ void TimeJingle_Timer(boards::BoardForm& form)
         form.setTimerEnabled("TimeJingle", false);
 }
 
-bool hasSchedule(const std::string& form) { return scheduleOf(form) != nullptr; }
-
 void attachSchedule(boards::Forms& forms)
 {
     for (const boards::Variant& v : boards::variants()) {

@@ -9,8 +9,6 @@
 #include <QDate>
 #include <QString>
 
-#include <string>
-
 namespace boards {
 class BoardForm;
 class Forms;
@@ -35,9 +33,6 @@ Greetings greetingsFor(const QString& key);
 void LblJam2_Change(boards::BoardForm& form);
 // The tick of TimeJingle: the jingle's countdown and repeats.
 void TimeJingle_Timer(boards::BoardForm& form);
-
-// True for the boards that carry the schedule.
-bool hasSchedule(const std::string& form);
 
 // Attaches both handlers to every board that carries the schedule.
 void attachSchedule(boards::Forms& forms);

@@ -446,6 +446,14 @@ TEST(LayoutReader, RefusesWhatItDoesNotUnderstandNamingTheLine)
         {"label A\n", "at=x,y,w,h"},
         {"label A(0) at=1,2,3,4\nlabel A at=1,2,3,4\n", "both"},
         {"label A at=1,2,3,4 align=middle\n", "align"},
+        {"label A at=1,2,x,4\n", "not a whole number: x"},
+        {"label A at=1,2,3,99999999999\n", "not a whole number: 99999999999"},
+        {"label A at=1,2,3,4 pt=nan\n", "point size above 0"},
+        {"label A at=1,2,3,4 pt=inf\n", "point size above 0"},
+        {"label A at=1,2,3,4 pt=0\n", "point size above 0"},
+        {"label A at=1,2,3,4 pt=-3\n", "point size above 0"},
+        {"label A at=1,2,3,4 pt=1e300\n", "point size above 0"},
+        {"label A at=1,2,3,4 pt=12,5\n", "point size above 0"},
     };
     for (const auto& [body, what] : bad) {
         try {
@@ -456,6 +464,12 @@ TEST(LayoutReader, RefusesWhatItDoesNotUnderstandNamingTheLine)
             EXPECT_NE(msg.find("demo:"), std::string::npos) << msg;
             EXPECT_NE(msg.find(what), std::string::npos) << msg;
         }
+    }
+    try {
+        boards::parseLayout("form Demo client=200x100 pt=0\n", "demo");
+        ADD_FAILURE() << "accepted a form of 0 points";
+    } catch (const boards::LayoutError& e) {
+        EXPECT_NE(std::string(e.what()).find("demo:1: not a point size above 0"), std::string::npos) << e.what();
     }
     EXPECT_THROW(boards::parseLayout("label A at=1,2,3,4\n", "demo"), boards::LayoutError);
     EXPECT_THROW(boards::readLayout("/nonexistent/Demo.layout"), boards::LayoutError);

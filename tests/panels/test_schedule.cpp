@@ -5,6 +5,7 @@
 #include "panels_test.h"
 
 #include "boards/boardform.h"
+#include "boards/variants.h"
 #include "panels/schedule.h"
 #include "services/mp3.h"
 
@@ -335,7 +336,7 @@ TEST_F(ScheduleTest, AnyBoardWhoseLabelsCarryTheTimesPlaysThem)
     EXPECT_TRUE(f.timerEnabled("TimeJingle"));
     EXPECT_EQ(f.tag("LblJingle"), "3");
 
-    EXPECT_TRUE(panels::hasSchedule("FDisplay2"));
-    EXPECT_FALSE(panels::hasSchedule("TestDesignNoKursNew"));
+    EXPECT_TRUE(boards::variantByForm("FDisplay2")->hasSchedule());
+    EXPECT_FALSE(boards::variantByForm("TestDesignNoKursNew")->hasSchedule());
     EXPECT_FALSE(boards::forms().handlers("FDisplayAjaNew").contains("TimeJingle_Timer"));
 }
