@@ -197,8 +197,8 @@ int main(int argc, char** argv)
             names += (names.empty() ? "" : ", ") + name;
         const std::string folder = settings::programFolder();
         std::fprintf(stderr,
-                     "calls_bench: %s/Sound lacks %s; put the generated set there with "
-                     "bash scripts/sample-sounds.sh %s\n",
+                     "calls_bench: %s/Sound lacks %s; put a complete set there (bash "
+                     "scripts/sample-sounds.sh %s makes one when Sound/ holds no WAV file)\n",
                      folder.c_str(), names.c_str(), folder.c_str());
         return 2;
     }
