@@ -223,7 +223,7 @@ void MediaPlayer::useVideoSink(VideoSink sink)
     sinkOnTrial_ = sink.configured;
     const guint flags = kPlayVideo | kPlayAudio | kDeinterlace | (sink.convertsItself ? kNativeVideo : 0);
     g_object_set(pipeline, "flags", flags, nullptr);
-    gst_->handover.setDrawer(sink.drawer.get());
+    gst_->handover.forgetDrawer();
     gst_->relay->watchVideoSink(sink.element.get());
     g_object_set(pipeline, "video-sink", sink.element.get(), nullptr);
     gst_->videoSink = std::move(sink.element);

@@ -58,13 +58,12 @@ bool VideoSurface::event(QEvent* event)
     return done;
 }
 
-ElementRef WindowHandover::adopt(GstElement* drawer)
+void WindowHandover::adopt(GstElement* drawer)
 {
-    if (drawer && g_object_class_find_property(G_OBJECT_GET_CLASS(drawer), "force-aspect-ratio"))
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(drawer), "force-aspect-ratio"))
         g_object_set(drawer, "force-aspect-ratio", keepAspect_ ? TRUE : FALSE, nullptr);
     std::lock_guard guard(lock_);
     drawer_ = shared(drawer);
-    return shared(drawer);
 }
 
 ElementRef WindowHandover::current()
@@ -76,11 +75,10 @@ ElementRef WindowHandover::current()
 // The element is called outside the lock: it may be drawing, holding its
 // own locks, while it asks on its streaming thread.
 
-void WindowHandover::setDrawer(GstElement* drawer)
+void WindowHandover::forgetDrawer()
 {
-    const ElementRef d = adopt(drawer);
-    if (const guintptr window = window_.load(); d && window)
-        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(d.get()), window);
+    std::lock_guard guard(lock_);
+    drawer_.reset();
 }
 
 void WindowHandover::drawerAsks(GstElement* drawer)
