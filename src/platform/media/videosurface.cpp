@@ -72,22 +72,32 @@ ElementRef WindowHandover::current()
     return shared(drawer_.get());
 }
 
-// The element is called outside the lock: it may be drawing, holding its
-// own locks, while it asks on its streaming thread.
-
 void WindowHandover::forgetDrawer()
 {
     std::lock_guard guard(lock_);
     drawer_.reset();
 }
 
+// The element is called outside the lock: it may be drawing, holding its
+// own locks, while it asks on its streaming thread.
+
 void WindowHandover::drawerAsks(GstElement* drawer)
 {
     adopt(drawer);
     // Read after the element is stored: a window set meanwhile reaches the
-    // element here or through setWindow, never through neither.
-    if (const guintptr window = window_.load())
+    // element here or through setWindow, never through neither. setWindow
+    // may store and hand over a new window between this read and this
+    // hand-over, so that the older window would land last: the window is
+    // read again after each hand-over until it is the one handed over.
+    // Either the board's thread hands over the newest window after this
+    // thread has read it, or this thread reads it and hands it over last.
+    guintptr window = window_.load();
+    if (!window)
+        return;
+    for (guintptr given = 0; window != given; window = window_.load()) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(drawer), window);
+        given = window;
+    }
 }
 
 void WindowHandover::setWindow(guintptr window)
