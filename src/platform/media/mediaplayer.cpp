@@ -250,20 +250,13 @@ void MediaPlayer::setUrl(const QString& url)
 {
     url_ = url;
     failure_.clear();
-    duration_ = 0;
-    atEnd_ = false;
-    playsLeft_ = playCount_;
-    rateSet_ = false;
-    GstElement* pipeline = gst_->pipeline.get();
-    if (!pipeline) {
+    freshPlayback();
+    if (!gst_->pipeline) {
         if (!url.isEmpty())
             failure_ = QStringLiteral("the player cannot be made");
         return;
     }
-    // Down first, then a new generation: whatever the old media still
-    // reports is then recognised as old and dropped.
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_->relay->forgetEarlier();
+    bringDown();
     if (url.isEmpty()) {
         surface_->clear(); // no picture stays behind
         return;
@@ -273,6 +266,23 @@ void MediaPlayer::setUrl(const QString& url)
         return;
     }
     emit sourceChanged(url);
+}
+
+// Down first, then a new generation: whatever the media played until now
+// still reports is then recognised as old and dropped.
+void MediaPlayer::bringDown()
+{
+    gst_element_set_state(gst_->pipeline.get(), GST_STATE_NULL);
+    gst_->relay->forgetEarlier();
+}
+
+// What is known of the media played, and how it plays, as before it starts.
+void MediaPlayer::freshPlayback()
+{
+    duration_ = 0;
+    atEnd_ = false;
+    playsLeft_ = playCount_;
+    rateSet_ = false;
 }
 
 // Hands the pipeline the current media, afresh (a pipeline that failed to
@@ -311,8 +321,7 @@ void MediaPlayer::stop()
     if (!pipeline)
         return;
     // Stopped media starts again from its beginning.
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_->relay->forgetEarlier();
+    bringDown();
     atEnd_ = false;
     if (!url_.isEmpty() && failure_.isEmpty())
         gst_element_set_state(pipeline, GST_STATE_READY);
@@ -332,13 +341,9 @@ void MediaPlayer::onError(const QString& text, bool byVideoSink)
         // without an adaptor, a GL sink without a context): the automatic
         // choice plays the same media from its beginning.
         configuredVideoSinkFailed(text.toStdString());
-        gst_element_set_state(gst_->pipeline.get(), GST_STATE_NULL);
-        gst_->relay->forgetEarlier();
+        bringDown();
         useVideoSink(makeAutomaticVideoSink(stretchToFit_));
-        duration_ = 0;
-        atEnd_ = false;
-        playsLeft_ = playCount_;
-        rateSet_ = false;
+        freshPlayback();
         if (!url_.isEmpty() && failure_.isEmpty())
             start();
         return;

@@ -81,6 +81,8 @@ private:
     void build();
     void useVideoSink(VideoSink sink);
     bool start();
+    void bringDown();
+    void freshPlayback();
     void placeChildren();
     void surfaceChanged();
     void onError(const QString& text, bool byVideoSink);
