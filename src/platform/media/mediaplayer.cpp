@@ -261,10 +261,11 @@ void MediaPlayer::setUrl(const QString& url)
         surface_->clear(); // no picture stays behind
         return;
     }
-    if (!start()) {
+    if (!load()) {
         failure_ = QStringLiteral("not a file name the player can open");
         return;
     }
+    gst_element_set_state(gst_->pipeline.get(), autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
     emit sourceChanged(url);
 }
 
@@ -285,10 +286,10 @@ void MediaPlayer::freshPlayback()
     rateSet_ = false;
 }
 
-// Hands the pipeline the current media, afresh (a pipeline that failed to
-// start has let it go), and starts it from its beginning; false when its
+// Hands the pipeline, down, the current media afresh (a pipeline that failed
+// to start has let it go), to start from its beginning; false when its
 // address is none the player can open.
-bool MediaPlayer::start()
+bool MediaPlayer::load()
 {
     gchar* uri = url_.contains("://") ? g_strdup(url_.toUtf8().constData())
                                       : gst_filename_to_uri(url_.toLocal8Bit().constData(), nullptr);
@@ -297,7 +298,6 @@ bool MediaPlayer::start()
     g_object_set(gst_->pipeline.get(), "uri", uri, nullptr);
     g_free(uri);
     surfaceChanged();
-    gst_element_set_state(gst_->pipeline.get(), autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
     return true;
 }
 
@@ -339,13 +339,20 @@ void MediaPlayer::onError(const QString& text, bool byVideoSink)
     if (byVideoSink && sinkOnTrial_) {
         // The setting's sink cannot start here (an XVideo sink on a server
         // without an adaptor, a GL sink without a context): the automatic
-        // choice plays the same media from its beginning.
+        // choice plays the same media from its beginning, playing or
+        // paused or stopped as the board last asked (it may have asked
+        // after the failed start, before this news of it).
         configuredVideoSinkFailed(text.toStdString());
+        GstElement* pipeline = gst_->pipeline.get();
+        // What the board asked last, whether the pipeline got there or not.
+        GST_OBJECT_LOCK(pipeline);
+        const GstState asked = GST_STATE_TARGET(pipeline);
+        GST_OBJECT_UNLOCK(pipeline);
         bringDown();
         useVideoSink(makeAutomaticVideoSink(stretchToFit_));
         freshPlayback();
-        if (!url_.isEmpty() && failure_.isEmpty())
-            start();
+        if (!url_.isEmpty() && failure_.isEmpty() && load())
+            gst_element_set_state(pipeline, asked);
         return;
     }
     if (failure_.isEmpty())

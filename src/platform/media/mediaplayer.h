@@ -80,7 +80,7 @@ private:
     struct Gst; // the pipeline and what serves it
     void build();
     void useVideoSink(VideoSink sink);
-    bool start();
+    bool load();
     void bringDown();
     void freshPlayback();
     void placeChildren();
