@@ -37,6 +37,14 @@ bool sameText(std::string_view a, std::string_view b)
     });
 }
 
+// Plays on from `position` at `rate`: a seek sets the rate anew, so every
+// seek carries the player's, or the media would play on at normal speed.
+void seek(GstElement* pipeline, double rate, GstSeekFlags flags, gint64 position)
+{
+    gst_element_seek(pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE,
+                     GST_CLOCK_TIME_NONE);
+}
+
 // The stored properties, read as the control reads them: a value it cannot
 // use costs that property only, which keeps its default, and is named on
 // standard error once, with the value used in its place.
@@ -309,8 +317,7 @@ void MediaPlayer::play()
     if (atEnd_) {
         atEnd_ = false;
         playsLeft_ = playCount_;
-        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-                                0);
+        seek(pipeline, rate_, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     }
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
 }
@@ -362,7 +369,7 @@ void MediaPlayer::onError(const QString& text, bool byVideoSink)
 void MediaPlayer::onEnd()
 {
     if (--playsLeft_ > 0)
-        gst_element_seek_simple(gst_->pipeline.get(), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+        seek(gst_->pipeline.get(), rate_, GST_SEEK_FLAG_FLUSH, 0);
     else
         atEnd_ = true;
 }
@@ -386,8 +393,7 @@ void MediaPlayer::readLength()
         gint64 position = 0;
         if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position))
             position = 0;
-        gst_element_seek(pipeline, rate_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
-                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+        seek(pipeline, rate_, GST_SEEK_FLAG_FLUSH, position);
     }
 }
 
