@@ -8,15 +8,13 @@
 #include "support/app.h"
 #include "support/media.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -69,15 +67,6 @@ gboolean onElementAdded(GSignalInvocationHint*, guint, const GValue* params, gpo
     return TRUE;
 }
 
-bool ends(MediaPlayer& player)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!player.atEnd() && player.failure().isEmpty() && t.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return player.atEnd();
-}
-
 class VideoPlayback : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -110,10 +99,10 @@ TEST_F(VideoPlayback, EveryPlayOfTheMediaRunsAtItsRate)
         ASSERT_NE(expected, 1.0);
         Segments::get().taken();
         player.setUrl(QString::fromStdString((dir_ / "clip.avi").string()));
-        ASSERT_TRUE(ends(player)) << player.failure().toStdString();
+        ASSERT_TRUE(support::finishes(player) && player.atEnd()) << player.failure().toStdString();
         // Played to its end once more.
         player.play();
-        ASSERT_TRUE(ends(player)) << player.failure().toStdString();
+        ASSERT_TRUE(support::finishes(player) && player.atEnd()) << player.failure().toStdString();
         player.setUrl(QString());
 
         // Each sink, picture and sound: the first segment at the normal
