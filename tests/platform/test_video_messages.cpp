@@ -23,7 +23,6 @@
 #include "support/text.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +37,7 @@
 
 namespace fs = std::filesystem;
 using platform::media::MediaPlayer;
+using support::finishes;
 
 namespace {
 
@@ -144,16 +144,6 @@ guint alive(const char* type, const std::function<void(const GValue&)>& each = {
         }
     }
     return count;
-}
-
-// Waits until the player has played its media to the end or given it up.
-bool finishes(MediaPlayer& player)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!player.atEnd() && player.failure().isEmpty() && t.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return player.atEnd() || !player.failure().isEmpty();
 }
 
 class VideoMessages : public ::testing::Test {

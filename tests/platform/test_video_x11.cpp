@@ -138,7 +138,8 @@ bool becomes(const QRect& area, unsigned long colour, bool all = true)
 // A board-like window: a grey form, a frame (the clipping Frame1) and the
 // player inside it, taller than the frame by its control strip.
 struct Board {
-    explicit Board(bool stretch, QSize frameSize = {320, 240})
+    // `more`: the player's other stored properties.
+    explicit Board(bool stretch, QSize frameSize = {320, 240}, platform::com::PropertyBag more = {})
     {
         form.setWindowFlags(Qt::FramelessWindowHint);
         form.setAutoFillBackground(true);
@@ -148,7 +149,8 @@ struct Board {
         form.setGeometry(kAt.x(), kAt.y(), frameSize.width() + 80, frameSize.height() + 160);
         frame = new QWidget(&form);
         frame->setGeometry(40, 40, frameSize.width(), frameSize.height());
-        player = new MediaPlayer({{"StretchToFit", stretch ? "True" : "False"}, {"StripHeight", "64"}}, frame);
+        more.insert({{"StretchToFit", stretch ? "True" : "False"}, {"StripHeight", "64"}});
+        player = new MediaPlayer(more, frame);
         player->setGeometry(0, 0, frameSize.width(), frameSize.height() + 64);
         form.show();
         // Shown: the board's grey around the frame is on the screen.
@@ -192,6 +194,10 @@ protected:
         support::runPipeline("videotestsrc pattern=smpte100 num-buffers=100 ! "
                              "video/x-raw,width=320,height=240,framerate=25/1 ! jpegenc ! avimux ! filesink location=\"" +
                              (folder / "bars.avi").string() + "\"");
+        // Under half a second.
+        support::runPipeline("videotestsrc num-buffers=10 ! "
+                             "video/x-raw,width=320,height=240,framerate=25/1 ! jpegenc ! avimux ! filesink location=\"" +
+                             (folder / "short.avi").string() + "\"");
         ready = true;
     }
     static void TearDownTestSuite()
@@ -359,5 +365,27 @@ TEST_F(VideoOnX11, TheSinkIsChosenByCostOrNamedByTheSettingAndDrawsOnlyInItsFram
             EXPECT_NE(err.find(c.line), std::string::npos) << err;
         }
     }
+    platform::media::setVideoOutputs({"", "fakesink sync=true"});
+}
+
+TEST_F(VideoOnX11, AnEntryAskedToPlayPlaysOnWhenTheSettingsSinkCannotStart)
+{
+    // The board starts the entry itself: the player is not to start on its
+    // own. The setting's sink fails only after the board has asked it to
+    // play; the automatic choice takes its place and plays the entry, to
+    // its end.
+    platform::media::setVideoOutputs({"videoconvert ! xvimagesink", "fakesink sync=true"});
+    testing::internal::CaptureStderr();
+    {
+        Board b(false, {320, 240}, {{"AutoStart", "False"}});
+        MediaPlayer& p = *b.player;
+        p.setUrl(QString::fromStdString((folder / "short.avi").string()));
+        p.play();
+        EXPECT_TRUE(eventually([&] { return p.atEnd() || !p.failure().isEmpty(); })) << "the entry stands still";
+        EXPECT_TRUE(p.atEnd()) << p.failure().toStdString();
+        EXPECT_EQ(p.videoSinkName().toStdString(), "videoconvertscale,ximagesink");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(support::logLinesWith(err, {"video.sink \"videoconvert ! xvimagesink\" cannot start"}), 1) << err;
     platform::media::setVideoOutputs({"", "fakesink sync=true"});
 }

@@ -5,6 +5,7 @@
 #include "platform/media/mediaplayer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace support {
 
@@ -21,6 +22,17 @@ inline QApplication& application()
     }();
     (void)quiet;
     return app ? *app : *static_cast<QApplication*>(QCoreApplication::instance());
+}
+
+// Lets the event loop run until `player` has played its media to the end
+// or given it up (thirty seconds at most); whether it has.
+inline bool finishes(platform::media::MediaPlayer& player)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!player.atEnd() && player.failure().isEmpty() && t.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return player.atEnd() || !player.failure().isEmpty();
 }
 
 } // namespace support

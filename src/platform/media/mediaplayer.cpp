@@ -37,6 +37,14 @@ bool sameText(std::string_view a, std::string_view b)
     });
 }
 
+// Plays on from `position` at `rate`: a seek sets the rate anew, so every
+// seek carries the player's, or the media would play on at normal speed.
+void seek(GstElement* pipeline, double rate, GstSeekFlags flags, gint64 position)
+{
+    gst_element_seek(pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE,
+                     GST_CLOCK_TIME_NONE);
+}
+
 // The stored properties, read as the control reads them: a value it cannot
 // use costs that property only, which keeps its default, and is named on
 // standard error once, with the value used in its place.
@@ -223,7 +231,7 @@ void MediaPlayer::useVideoSink(VideoSink sink)
     sinkOnTrial_ = sink.configured;
     const guint flags = kPlayVideo | kPlayAudio | kDeinterlace | (sink.convertsItself ? kNativeVideo : 0);
     g_object_set(pipeline, "flags", flags, nullptr);
-    gst_->handover.setDrawer(sink.drawer.get());
+    gst_->handover.forgetDrawer();
     gst_->relay->watchVideoSink(sink.element.get());
     g_object_set(pipeline, "video-sink", sink.element.get(), nullptr);
     gst_->videoSink = std::move(sink.element);
@@ -250,35 +258,46 @@ void MediaPlayer::setUrl(const QString& url)
 {
     url_ = url;
     failure_.clear();
-    duration_ = 0;
-    atEnd_ = false;
-    playsLeft_ = playCount_;
-    rateSet_ = false;
-    GstElement* pipeline = gst_->pipeline.get();
-    if (!pipeline) {
+    freshPlayback();
+    if (!gst_->pipeline) {
         if (!url.isEmpty())
             failure_ = QStringLiteral("the player cannot be made");
         return;
     }
-    // Down first, then a new generation: whatever the old media still
-    // reports is then recognised as old and dropped.
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_->relay->forgetEarlier();
+    bringDown();
     if (url.isEmpty()) {
         surface_->clear(); // no picture stays behind
         return;
     }
-    if (!start()) {
+    if (!load()) {
         failure_ = QStringLiteral("not a file name the player can open");
         return;
     }
+    gst_element_set_state(gst_->pipeline.get(), autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
     emit sourceChanged(url);
 }
 
-// Hands the pipeline the current media, afresh (a pipeline that failed to
-// start has let it go), and starts it from its beginning; false when its
+// Down first, then a new generation: whatever the media played until now
+// still reports is then recognised as old and dropped.
+void MediaPlayer::bringDown()
+{
+    gst_element_set_state(gst_->pipeline.get(), GST_STATE_NULL);
+    gst_->relay->forgetEarlier();
+}
+
+// What is known of the media played, and how it plays, as before it starts.
+void MediaPlayer::freshPlayback()
+{
+    duration_ = 0;
+    atEnd_ = false;
+    playsLeft_ = playCount_;
+    rateSet_ = false;
+}
+
+// Hands the pipeline, down, the current media afresh (a pipeline that failed
+// to start has let it go), to start from its beginning; false when its
 // address is none the player can open.
-bool MediaPlayer::start()
+bool MediaPlayer::load()
 {
     gchar* uri = url_.contains("://") ? g_strdup(url_.toUtf8().constData())
                                       : gst_filename_to_uri(url_.toLocal8Bit().constData(), nullptr);
@@ -287,7 +306,6 @@ bool MediaPlayer::start()
     g_object_set(gst_->pipeline.get(), "uri", uri, nullptr);
     g_free(uri);
     surfaceChanged();
-    gst_element_set_state(gst_->pipeline.get(), autoStart_ ? GST_STATE_PLAYING : GST_STATE_PAUSED);
     return true;
 }
 
@@ -299,8 +317,7 @@ void MediaPlayer::play()
     if (atEnd_) {
         atEnd_ = false;
         playsLeft_ = playCount_;
-        gst_element_seek_simple(pipeline, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-                                0);
+        seek(pipeline, rate_, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     }
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
 }
@@ -311,8 +328,7 @@ void MediaPlayer::stop()
     if (!pipeline)
         return;
     // Stopped media starts again from its beginning.
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_->relay->forgetEarlier();
+    bringDown();
     atEnd_ = false;
     if (!url_.isEmpty() && failure_.isEmpty())
         gst_element_set_state(pipeline, GST_STATE_READY);
@@ -330,17 +346,20 @@ void MediaPlayer::onError(const QString& text, bool byVideoSink)
     if (byVideoSink && sinkOnTrial_) {
         // The setting's sink cannot start here (an XVideo sink on a server
         // without an adaptor, a GL sink without a context): the automatic
-        // choice plays the same media from its beginning.
+        // choice plays the same media from its beginning, playing or
+        // paused or stopped as the board last asked (it may have asked
+        // after the failed start, before this news of it).
         configuredVideoSinkFailed(text.toStdString());
-        gst_element_set_state(gst_->pipeline.get(), GST_STATE_NULL);
-        gst_->relay->forgetEarlier();
+        GstElement* pipeline = gst_->pipeline.get();
+        // What the board asked last, whether the pipeline got there or not.
+        GST_OBJECT_LOCK(pipeline);
+        const GstState asked = GST_STATE_TARGET(pipeline);
+        GST_OBJECT_UNLOCK(pipeline);
+        bringDown();
         useVideoSink(makeAutomaticVideoSink(stretchToFit_));
-        duration_ = 0;
-        atEnd_ = false;
-        playsLeft_ = playCount_;
-        rateSet_ = false;
-        if (!url_.isEmpty() && failure_.isEmpty())
-            start();
+        freshPlayback();
+        if (!url_.isEmpty() && failure_.isEmpty() && load())
+            gst_element_set_state(pipeline, asked);
         return;
     }
     if (failure_.isEmpty())
@@ -350,7 +369,7 @@ void MediaPlayer::onError(const QString& text, bool byVideoSink)
 void MediaPlayer::onEnd()
 {
     if (--playsLeft_ > 0)
-        gst_element_seek_simple(gst_->pipeline.get(), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+        seek(gst_->pipeline.get(), rate_, GST_SEEK_FLAG_FLUSH, 0);
     else
         atEnd_ = true;
 }
@@ -374,8 +393,7 @@ void MediaPlayer::readLength()
         gint64 position = 0;
         if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position))
             position = 0;
-        gst_element_seek(pipeline, rate_, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, position,
-                         GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+        seek(pipeline, rate_, GST_SEEK_FLAG_FLUSH, position);
     }
 }
 

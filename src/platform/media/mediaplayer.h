@@ -80,7 +80,9 @@ private:
     struct Gst; // the pipeline and what serves it
     void build();
     void useVideoSink(VideoSink sink);
-    bool start();
+    bool load();
+    void bringDown();
+    void freshPlayback();
     void placeChildren();
     void surfaceChanged();
     void onError(const QString& text, bool byVideoSink);

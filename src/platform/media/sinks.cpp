@@ -2,8 +2,6 @@
 
 #include "platform/os/log.h"
 
-#include <gst/video/videooverlay.h>
-
 #include <QStringList>
 
 #include <mutex>
@@ -47,23 +45,11 @@ QString factoryNames(GstElement* e)
     return names.join(',');
 }
 
-// The element of `sink` that draws through the overlay interface, if it
-// exists yet.
-ElementRef drawerOf(GstElement* sink)
-{
-    if (GST_IS_VIDEO_OVERLAY(sink))
-        return shared(sink);
-    if (GST_IS_BIN(sink))
-        return ElementRef(gst_bin_get_by_interface(GST_BIN(sink), GST_TYPE_VIDEO_OVERLAY));
-    return nullptr;
-}
-
 VideoSink finish(ElementRef element, bool convertsItself, bool configured)
 {
     VideoSink sink;
     if (!element)
         return sink;
-    sink.drawer = drawerOf(element.get());
     sink.names = factoryNames(element.get());
     sink.element = std::move(element);
     sink.convertsItself = convertsItself;

@@ -12,9 +12,6 @@ namespace platform::media {
 
 struct VideoSink {
     ElementRef element;
-    // The element of it that draws through the overlay interface, when it
-    // exists already; a sink such as autovideosink makes it only as it starts.
-    ElementRef drawer;
     // It converts and scales the picture itself: playbin adds no conversion.
     bool convertsItself = false;
     // The setting's: it may yet fail to start.

@@ -58,13 +58,12 @@ bool VideoSurface::event(QEvent* event)
     return done;
 }
 
-ElementRef WindowHandover::adopt(GstElement* drawer)
+void WindowHandover::adopt(GstElement* drawer)
 {
-    if (drawer && g_object_class_find_property(G_OBJECT_GET_CLASS(drawer), "force-aspect-ratio"))
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(drawer), "force-aspect-ratio"))
         g_object_set(drawer, "force-aspect-ratio", keepAspect_ ? TRUE : FALSE, nullptr);
     std::lock_guard guard(lock_);
     drawer_ = shared(drawer);
-    return shared(drawer);
 }
 
 ElementRef WindowHandover::current()
@@ -73,23 +72,32 @@ ElementRef WindowHandover::current()
     return shared(drawer_.get());
 }
 
+void WindowHandover::forgetDrawer()
+{
+    std::lock_guard guard(lock_);
+    drawer_.reset();
+}
+
 // The element is called outside the lock: it may be drawing, holding its
 // own locks, while it asks on its streaming thread.
-
-void WindowHandover::setDrawer(GstElement* drawer)
-{
-    const ElementRef d = adopt(drawer);
-    if (const guintptr window = window_.load(); d && window)
-        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(d.get()), window);
-}
 
 void WindowHandover::drawerAsks(GstElement* drawer)
 {
     adopt(drawer);
     // Read after the element is stored: a window set meanwhile reaches the
-    // element here or through setWindow, never through neither.
-    if (const guintptr window = window_.load())
+    // element here or through setWindow, never through neither. setWindow
+    // may store and hand over a new window between this read and this
+    // hand-over, so that the older window would land last: the window is
+    // read again after each hand-over until it is the one handed over.
+    // Either the board's thread hands over the newest window after this
+    // thread has read it, or this thread reads it and hands it over last.
+    guintptr window = window_.load();
+    if (!window)
+        return;
+    for (guintptr given = 0; window != given; window = window_.load()) {
         gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(drawer), window);
+        given = window;
+    }
 }
 
 void WindowHandover::setWindow(guintptr window)

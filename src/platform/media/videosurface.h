@@ -34,17 +34,18 @@ private:
     bool drawnByGst_;
 };
 
-// The window and the element that draws into it; either may come first. A
-// sink makes its drawing element when it starts (autovideosink, a bin of the
-// setting) and asks for a window on a streaming thread, through the
-// prepare-window-handle message, before it would open a window of its own.
+// The window and the element that draws into it; either may come first.
+// Whatever the sink (an X sink, autovideosink, a bin of the setting), the
+// element that draws asks for a window on a streaming thread, through the
+// prepare-window-handle message, each time it starts without one and before
+// it would open a window of its own: that is where it is found.
 class WindowHandover {
 public:
     explicit WindowHandover(bool keepAspect) : keepAspect_(keepAspect) {}
 
-    // The drawing element found in the sink as it was made, or none; the one
-    // of an earlier sink is let go. The board's thread.
-    void setDrawer(GstElement* drawer);
+    // The sink is replaced: the drawing element of the old one is let go.
+    // The board's thread, the pipeline down.
+    void forgetDrawer();
     // A drawing element asks for its window. Any thread.
     void drawerAsks(GstElement* drawer);
     // The window to draw into. The board's thread.
@@ -54,7 +55,7 @@ public:
     void expose();
 
 private:
-    ElementRef adopt(GstElement* drawer);
+    void adopt(GstElement* drawer);
     ElementRef current();
 
     const bool keepAspect_;
