@@ -209,14 +209,19 @@ public:
     {
         RunResult r;
         int errorPipe[2];
-        if (argv.empty() || ::pipe2(errorPipe, O_CLOEXEC) != 0)
+        if (argv.empty())
             return r;
+        if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+            r.startError = errno;
+            return r;
+        }
         Start start(false);
         start.open(STDIN_FILENO, "/dev/null", O_RDONLY);
         start.open(STDOUT_FILENO, "/dev/null", O_WRONLY);
         start.duplicate(errorPipe[1], STDERR_FILENO);
         start.closeAllBut(handedOn);
         const pid_t pid = start.run(argv);
+        r.startError = pid < 0 ? errno : 0;
         ::close(errorPipe[1]);
         int errorFd = errorPipe[0];
         if (pid < 0) {
@@ -265,6 +270,8 @@ Argv splitCommand(const std::string& command)
 {
     return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false).words;
 }
+
+std::string startFailureReason(int error) { return error ? std::string(" (") + std::strerror(error) + ")" : ""; }
 
 bool startCommand(const std::string& command, const std::string& what, TickLog* log)
 {

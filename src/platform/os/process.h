@@ -14,6 +14,7 @@ using Argv = std::vector<std::string>;
 
 struct RunResult {
     bool started = false;
+    int startError = 0; // why it did not start (an errno), 0 when not known
     bool timedOut = false;
     int exitCode = -1;
     std::string lastErrorLine; // the last line the program wrote to standard error
@@ -40,6 +41,10 @@ std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l);
 // Splits a command setting ("systemctl poweroff") into its words; double
 // quotes keep blanks inside one word.
 Argv splitCommand(const std::string& command);
+
+// Why a program did not start, to close a line about it: " (<errno's text>)",
+// or nothing when the reason is not known (0).
+std::string startFailureReason(int error);
 
 class TickLog;
 
