@@ -178,12 +178,8 @@ Ending awaitEnd(pid_t pid, int pidFd, Clock::time_point deadline, int& errorFd, 
     }
 }
 
-std::string trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const auto first = s.find_first_not_of(blanks);
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
+// What a program's standard error may end its lines with.
+constexpr const char* kOutputBlanks = " \t\r\n\v\f";
 
 class SpawnLauncher final : public Launcher {
 public:
@@ -242,10 +238,10 @@ public:
             // What it wrote just before its end; a child of it that keeps the
             // pipe open is not waited for.
             readAvailable(errorFd, errorText);
-            const std::string text = trimmed(errorText);
+            const std::string text = trimmed(errorText, kOutputBlanks);
             const auto lastLine = text.rfind('\n');
             r.exitCode = ending.exitCode;
-            r.lastErrorLine = trimmed(lastLine == std::string::npos ? text : text.substr(lastLine + 1));
+            r.lastErrorLine = trimmed(lastLine == std::string::npos ? text : text.substr(lastLine + 1), kOutputBlanks);
         } else {
             r.timedOut = true;
             ::kill(pid, SIGKILL);
