@@ -262,10 +262,12 @@ public:
 Launcher& launcher() { return *serviceSlot<Launcher, SpawnLauncher>(); }
 std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l) { return replaceService<Launcher, SpawnLauncher>(std::move(l)); }
 
-Argv splitCommand(const std::string& command)
+Words<std::string> commandWords(const std::string& command)
 {
-    return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false).words;
+    return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false);
 }
+
+Argv splitCommand(const std::string& command) { return commandWords(command).words; }
 
 std::string startFailureReason(int error) { return error ? std::string(" (") + std::strerror(error) + ")" : ""; }
 

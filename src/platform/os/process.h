@@ -4,6 +4,8 @@
 // connections are open sockets that would otherwise pass to it).
 #pragma once
 
+#include "platform/words.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,9 @@ std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l);
 // Splits a command setting ("systemctl poweroff") into its words; double
 // quotes keep blanks inside one word.
 Argv splitCommand(const std::string& command);
+// The same, saying also whether a quote was left open (the rest of the
+// command is then its last word), for the place that reads the setting.
+Words<std::string> commandWords(const std::string& command);
 
 // Why a program did not start, to close a line about it: " (<errno's text>)",
 // or nothing when the reason is not known (0).
