@@ -273,7 +273,11 @@ std::string startFailureReason(int error) { return error ? std::string(" (") + s
 
 bool startCommand(const std::string& command, const std::string& what, TickLog* log)
 {
-    const Argv argv = splitCommand(command);
+    return startCommand(splitCommand(command), what, log);
+}
+
+bool startCommand(const Argv& argv, const std::string& what, TickLog* log)
+{
     errno = 0;
     if (launcher().startDetached(argv)) {
         if (log)

@@ -58,5 +58,8 @@ class TickLog;
 // A tick that starts it again and again (a key held down) passes its log, so
 // that the line is written once until a start succeeds.
 bool startCommand(const std::string& command, const std::string& what, TickLog* log = nullptr);
+// The same for a program already in words (a path that is one word whatever
+// its blanks).
+bool startCommand(const Argv& argv, const std::string& what, TickLog* log = nullptr);
 
 } // namespace platform::os
