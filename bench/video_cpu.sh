@@ -105,6 +105,16 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_mb() { awk '/VmRSS/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 percent() { awk -v a="$1" -v b="$2" -v t="$TICK" -v s="$3" 'BEGIN {printf "%.1f", (b - a) / t / s * 100}'; }
 alive() { kill -0 "$1" 2> /dev/null || fail "$2"; }
+# Drops ended programs from those the clean-up stops: their ids are free
+# again and may by then be another program's.
+forget() {
+  local p q kept=()
+  for p in "${pids[@]}"; do
+    for q in "$@"; do [ "$p" != "$q" ] || continue 2; done
+    kept+=("$p")
+  done
+  pids=("${kept[@]}")
+}
 
 start_board() {
   sql "UPDATE t_display SET bungax=$1"
@@ -190,6 +200,7 @@ for code in "${codes[@]}"; do
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
   kill "$BOARD" "$GST"
   wait "$BOARD" "$GST" 2> /dev/null || true
+  forget "$BOARD" "$GST"
 done
 
 if [ "$MEMORY_MINUTES" -gt 0 ]; then

@@ -4,9 +4,13 @@
 # the libraries below it, and every folder of src/ belongs to a layer.
 #
 #   check-layers.sh [SRC]       the tree (default: src/ beside this script)
-#   check-layers.sh --self-test proves that the check fails on each way of
+#   check-layers.sh --self-test [COMPILER]
+#                               proves that the check fails on each way of
 #                               writing an upward include, on an upward link
-#                               and on a folder in no layer
+#                               and on a folder in no layer, and that the
+#                               include-path check (with COMPILER, default
+#                               $CXX or c++) fails on an include path that
+#                               reaches a folder above or misses its own
 #   check-layers.sh --include-paths LIST COMPILER [SRC]
 #                               asks the compiler, with each library's own
 #                               include path (LIST: lines "folder dir|dir|..."
@@ -147,6 +151,7 @@ check_include_paths() {
   local list="$1" compiler="$2" src="$3" bad=0 folder dirs other probe tmp
   local -A header
   for folder in "${LAYERS[@]}"; do
+    [ -d "$src/$folder" ] || continue
     probe="$(cd "$src" && find "$folder" -name '*.h' | sort | head -n 1)"
     [ -n "$probe" ] && header[$folder]="$probe"
   done
@@ -185,7 +190,7 @@ check_include_paths() {
 }
 
 self_test() {
-  local tmp failed=0
+  local compiler="$1" tmp failed=0
   tmp=$(mktemp -d)
   # shellcheck disable=SC2064
   trap "rm -rf '$tmp'" EXIT
@@ -197,11 +202,13 @@ self_test() {
     echo '#pragma once' > "$tmp/src/database/shared.h"
     echo '#pragma once' > "$tmp/src/platform/db/db.h"
   }
-  # Runs the check on the tree as it stands: "pass", or the line that it
-  # must write (a part of it).
+  # Runs the check on the tree as it stands (or the command given after
+  # the two words): "pass", or the line that it must write (a part of it).
   expect() {
     local what="$1" want="$2" got
-    if check "$tmp/src" 2> "$tmp/out"; then got=pass; else got=fail; fi
+    shift 2
+    [ "$#" -gt 0 ] || set -- check "$tmp/src"
+    if "$@" 2> "$tmp/out"; then got=pass; else got=fail; fi
     if [ "$want" = pass ] && [ "$got" = pass ]; then return; fi
     if [ "$want" != pass ] && [ "$got" = fail ] && grep -qF -- "$want" "$tmp/out"; then return; fi
     if [ "$want" = pass ]; then want="pass"; else want="fail with \"$want\""; fi
@@ -251,13 +258,35 @@ self_test() {
   printf 'add_library(display_database STATIC shared.cpp)\ntarget_link_libraries(display_database PUBLIC\n  display_platform display_boards)\n' \
     > "$tmp/src/database/CMakeLists.txt"
   expect 'an upward link' 'links display_boards, from boards, a folder above database'
+
+  # Include paths as the build lists them, one library a line. Roots that
+  # hold platform alone, and platform with database, are what those two
+  # libraries may be given; src/ itself holds boards too.
+  fresh
+  mkdir -p "$tmp/bottom" "$tmp/lower"
+  cp -r "$tmp/src/platform" "$tmp/bottom/"
+  cp -r "$tmp/src/platform" "$tmp/src/database" "$tmp/lower/"
+  local -a paths=(
+    "database $tmp/src" 'an include root that holds a folder above'
+    'the include path of the database library reaches boards/variants.h of boards, a folder above database'
+    "platform $tmp/bottom|$tmp/lower" 'a right root before a wrong one'
+    'the include path of the platform library reaches database/shared.h of database, a folder above platform'
+    "database $tmp/bottom|$tmp/src/database" 'a root inside its own folder, not above it'
+    'the include path of the database library does not reach its own header database/shared.h'
+    "extras $tmp/lower" 'a library of a folder in no layer' 'names extras, a folder in no layer'
+    "platform $tmp/bottom/\ndatabase $tmp/lower\nboards $tmp/src" 'each library given what lies at and below it' pass
+  )
+  for ((i = 0; i < ${#paths[@]}; i += 3)); do
+    printf '%b\n' "${paths[i]}" > "$tmp/list"
+    expect "${paths[i + 1]}" "${paths[i + 2]}" check_include_paths "$tmp/list" "$compiler" "$tmp/src"
+  done
   [ "$failed" = 0 ] || exit 1
-  echo "self-test: upward includes in every spelling, upward links and folders in no layer are caught"
+  echo "self-test: upward includes in every spelling, upward links, folders in no layer and include paths that reach upward are caught"
 }
 
 case "${1:-}" in
   --self-test)
-    self_test
+    self_test "${2:-${CXX:-c++}}"
     ;;
   --include-paths)
     src="${4:-$(dirname "$0")/../src}"

@@ -1,10 +1,22 @@
 // Splitting a line of text into words, as command settings and layout files
 // write them: blanks separate words, double quotes keep blanks inside one.
+// And trimming the blanks off its ends.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace platform {
+
+// `text` without the characters of `blanks` at its ends; by default the
+// blanks a line of a settings or registry file may carry.
+inline std::string trimmed(const std::string& text, const char* blanks = " \t\r\n")
+{
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 template <class String> struct Words {
     std::vector<String> words;

@@ -1,6 +1,7 @@
 #include "settings/config.h"
 
 #include "platform/number.h"
+#include "platform/os/process.h"
 #include "platform/os/os.h"
 
 #include <cstdlib>
@@ -13,6 +14,10 @@ Config& config()
     static Config c;
     return c;
 }
+
+namespace {
+constexpr bool kCommand = true;
+} // namespace
 
 const std::vector<ConfigKey>& configKeys()
 {
@@ -38,15 +43,15 @@ const std::vector<ConfigKey>& configKeys()
         {"paths.settings_program", &Config::settingsProgram},
         {"paths.download_script_mikro", &Config::downloadScriptMikro},
         {"paths.download_script_retail", &Config::downloadScriptRetail},
-        {"backup.dump_tool", &Config::dumpTool},
+        {"backup.dump_tool", &Config::dumpTool, kCommand},
         {"backup.folder", &Config::backupFolder},
         {"backup.temp_file", &Config::backupTempFile},
         // The dump holds the board's start; an hour is far more than a
         // branch's database needs, and keeps the milliseconds inside an int.
         {"backup.timeout_seconds", NumberField{&Config::backupTimeoutSeconds, 1, 3600}},
-        {"power.shutdown_command", &Config::shutdownCommand},
-        {"power.restart_command", &Config::restartCommand},
-        {"power.tnt_shutdown_command", &Config::tntShutdownCommand},
+        {"power.shutdown_command", &Config::shutdownCommand, kCommand},
+        {"power.restart_command", &Config::restartCommand, kCommand},
+        {"power.tnt_shutdown_command", &Config::tntShutdownCommand, kCommand},
         {"audio.sink", &Config::audioSink},
         {"video.sink", &Config::videoSink},
         {"print.printer", &Config::printer},
@@ -73,6 +78,23 @@ int numberFrom(const platform::os::SettingsFile& f, const char* key, const Numbe
                                 " to " + std::to_string(n.max) + "; the default " + std::to_string(fallback) +
                                 " is used");
     return fallback;
+}
+
+// A command whose double quote is never closed runs with the rest of the line
+// as its last word; the line says so, with the words that are run, so that a
+// branch sees why its command does not do what it wrote.
+void checkCommand(const platform::os::SettingsFile& f, const char* key, const std::string& command)
+{
+    const auto split = platform::os::commandWords(command);
+    if (!split.unterminated)
+        return;
+    std::string run;
+    for (const auto& word : split.words) {
+        const bool quote = word.empty() || word.find_first_of(" \t") != std::string::npos;
+        run += (run.empty() ? "" : " ") + (quote ? "\"" + word + "\"" : word);
+    }
+    f.report(f.lineOf(key), std::string(key) + " = " + command +
+                                " has a double quote that is never closed; it is run as if closed at the end: " + run);
 }
 
 // Names once each section and key of the file that no field reads. A key is
@@ -103,9 +125,11 @@ Config configFrom(const platform::os::SettingsFile& f)
     reportUnknown(f);
     Config c;
     for (const auto& k : configKeys()) {
-        if (auto text = std::get_if<std::string Config::*>(&k.field))
+        if (auto text = std::get_if<std::string Config::*>(&k.field)) {
             c.**text = f.get(k.key, c.**text);
-        else {
+            if (k.command)
+                checkCommand(f, k.key, c.**text);
+        } else {
             const auto& number = std::get<NumberField>(k.field);
             c.*number.field = numberFrom(f, k.key, number, c.*number.field);
         }

@@ -69,6 +69,9 @@ struct NumberField {
 struct ConfigKey {
     const char* key; // "section.key"
     std::variant<std::string Config::*, NumberField> field;
+    // The value is a command: a program and its words, split as the board
+    // splits every command before it runs one.
+    bool command = false;
 };
 // Every key of Display.ini, in the file's order, one row per field of Config.
 const std::vector<ConfigKey>& configKeys();
@@ -77,8 +80,9 @@ const std::vector<ConfigKey>& configKeys();
 Config& config();
 // Reads the settings file: $DISPLAY_SETTINGS, else Display.ini beside the program.
 void loadConfig();
-// The settings a file gives. Every unknown section and key, and every number
-// that is not one or lies outside its field's range, is named once.
+// The settings a file gives. Every unknown section and key, every number
+// that is not one or lies outside its field's range, and every command with a
+// double quote left open, is named once.
 Config configFrom(const platform::os::SettingsFile& file);
 
 // The paths whose default lies in the program folder.

@@ -176,7 +176,7 @@ void BackUp_Database()
         const auto run = platform::os::launcher().runAndWait(argv, timeoutMs, {options.fd()});
 
         if (!run.started)
-            say("the dump tool " + argv[0] + " did not start");
+            say("the dump tool " + argv[0] + " did not start" + platform::os::startFailureReason(run.startError));
         else if (run.timedOut)
             say("the dump did not finish in time");
         else if (run.exitCode != 0 || !dumpCompleted(temp))

@@ -48,12 +48,7 @@ void showBoard(const BoardCode& board, bool switchMode)
 
 const std::vector<BoardCode>& Kode_Display() { return boardScreens().codes(); }
 
-void startSettingsProgram()
-{
-    const std::string program = settingsProgram();
-    if (!platform::os::launcher().startDetached({program}))
-        platform::os::logLine(std::string("the settings program ") + program + " could not be started");
-}
+void startSettingsProgram() { platform::os::startCommand(platform::os::Argv{settingsProgram()}, "settings program"); }
 
 const BoardCode* boardForCode(int code) { return findCode(Kode_Display(), code); }
 

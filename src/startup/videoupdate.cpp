@@ -22,8 +22,6 @@ using database::Open_Rs4;
 using database::Open_Rs5;
 namespace {
 
-void say(const std::string& line) { platform::os::logLine(std::string("video update: ") + line); }
-
 std::string downloadScript(const std::string& typeUker)
 {
     return settings::downloadScript(typeUker == "Mikro");
@@ -95,8 +93,9 @@ bool Update_Video()
     }
     if (requested)
         Exec_SQL("Update t_data SET update_orqvision='0'");
-    if (!platform::os::launcher().startDetached({script}))
-        say("the download script " + script + " could not be started; no download this time");
+    // One that cannot start is said; the flags stay written, so no download
+    // this time.
+    platform::os::startCommand(platform::os::Argv{script}, "video update's download script");
     return true;
 }
 

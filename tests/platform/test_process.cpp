@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -160,7 +161,7 @@ TEST_F(ProcessTest, StartedProgramsHoldOnlyWhatTheyAreHanded)
 
 // A waited-for program: its exit code and the last line it wrote to standard
 // error; standard input and output on /dev/null; a program past its time is
-// killed and gone when the wait returns.
+// killed and gone when the wait returns; one that cannot start says why.
 TEST_F(ProcessTest, AWaitedProgramEndsWithinItsTime)
 {
     const fs::path pidFile = dir / "pid";
@@ -170,6 +171,7 @@ TEST_F(ProcessTest, AWaitedProgramEndsWithinItsTime)
         bool started, timedOut;
         int exitCode;
         std::string lastLine;
+        int startError = 0;
     } cases[] = {
         {{"/bin/sh", "-c", "echo first >&2; printf '  last words \\n\\n' >&2; exit 3"}, 20000, true, false, 3,
          "last words"},
@@ -177,7 +179,7 @@ TEST_F(ProcessTest, AWaitedProgramEndsWithinItsTime)
          "/dev/null /dev/null"},
         {{"/bin/sh", "-c", "echo going >&2; kill -KILL $$"}, 20000, true, false, -1, "going"},
         {{"/bin/sh", "-c", "echo $$ > " + pidFile.string() + "; exec sleep 600"}, 1000, true, true, -1, ""},
-        {{"/nonexistent/dump-tool", "--help"}, 20000, false, false, -1, ""},
+        {{"/nonexistent/dump-tool", "--help"}, 20000, false, false, -1, "", ENOENT},
         {{}, 20000, false, false, -1, ""},
     };
     for (const auto& c : cases) {
@@ -187,6 +189,7 @@ TEST_F(ProcessTest, AWaitedProgramEndsWithinItsTime)
         EXPECT_EQ(r.timedOut, c.timedOut);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.lastErrorLine, c.lastLine);
+        EXPECT_EQ(r.startError, c.startError);
     }
     ASSERT_TRUE(fs::exists(pidFile));
     const pid_t killed = std::stoi(readFile(pidFile));

@@ -312,3 +312,40 @@ TEST(Settings, ABadNumberIsNamedAndTheDefaultUsed)
         }
     }
 }
+
+// A command whose double quote is never closed is named once, with its key,
+// its line and the words it runs as; a closed quote, and an open one in a key
+// that is no command (a path, a slogan), say nothing.
+TEST(Settings, ACommandWithAnOpenQuoteIsNamedWithWhatRuns)
+{
+    const struct Case {
+        const char* key;
+        const char* value;
+        const char* runs; // nullptr: nothing is said
+    } cases[] = {
+        {"power.shutdown_command", "/sbin/shutdown -h \"now", "/sbin/shutdown -h now"},
+        {"power.restart_command", "\"/opt/branch/re start --now", "\"/opt/branch/re start --now\""},
+        {"power.tnt_shutdown_command", "/opt/board/matikan.sh \"", "/opt/board/matikan.sh \"\""},
+        {"backup.dump_tool", "mariadb-dump --single-transaction \"--skip-lock", "mariadb-dump --single-transaction --skip-lock"},
+        {"power.shutdown_command", "/sbin/shutdown -h \"now please\"", nullptr},
+        {"paths.settings_program", "/opt/board/set\"ting", nullptr},
+        {"board.welcome_slogan", "MELAYANI \"DENGAN HATI", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+        const std::string key(c.key);
+        const auto dot = key.find('.');
+        const auto f = SettingsFile::parse(
+            "; the branch's own\n[" + key.substr(0, dot) + "]\n" + key.substr(dot + 1) + " = " + c.value + "\n",
+            "Display.ini");
+        testing::internal::CaptureStderr();
+        settings::configFrom(f);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!c.runs)
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_EQ(err, "Display: settings Display.ini: line 3: " + key + " = " + c.value +
+                               " has a double quote that is never closed; it is run as if closed at the end: " +
+                               c.runs + "\n");
+    }
+}

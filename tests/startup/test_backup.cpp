@@ -88,7 +88,10 @@ TEST_F(BackupTest, AFailedDumpLeavesNoFileAndNoTemporaryFile)
 TEST_F(BackupTest, AMissingDumpToolChangesNothing)
 {
     settings::config().dumpTool = "/nonexistent/mariadb-dump";
+    testing::internal::CaptureStderr();
     startup::BackUp_Database();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: backup: the dump tool /nonexistent/mariadb-dump did not start (No such file or directory)\n");
     EXPECT_FALSE(fs::exists(today()));
     EXPECT_TRUE(doubles.boxes->shown.empty());
 }

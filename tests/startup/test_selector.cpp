@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -131,6 +132,21 @@ TEST_F(SelectorTest, WithoutADisplayRowTheDefaultBoardShowsWithNothingElse)
     EXPECT_FALSE(backupTaken());
     EXPECT_EQ(one("SELECT stats FROM antrian_orq.t_awalx"), "0");
     EXPECT_EQ(startedPrograms(), std::vector<std::string>{"setting"});
+}
+
+// A settings program that cannot start is said in one line, with its path
+// and why; the board is shown all the same.
+TEST_F(SelectorTest, ASettingsProgramThatCannotStartIsSaidWithWhy)
+{
+    support::adminExec("DELETE FROM antrian_orq.t_display");
+    doubles.launcher->canStart = false;
+    doubles.launcher->failure = EACCES;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(select());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: the settings program " +
+                                                          (programFolder / "setting").string() +
+                                                          " could not be started (Permission denied)\n");
+    EXPECT_EQ(screens->calls, expectedCalls({1}, "TestDesign", {3, 4, 5, 6, 8, 9, 10, 11, 12}));
 }
 
 TEST_F(SelectorTest, TheModeSwitchFollowsItsSetting)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -106,11 +107,17 @@ TEST_F(VideoUpdateTest, MissingRowsMeanNoDownloadAndNoFailure)
     }
 }
 
+// A script that cannot start is said in one line, with its path and why.
 TEST_F(VideoUpdateTest, AScriptThatCannotStartIsNoDownloadAndNoFailure)
 {
     doubles.launcher->canStart = false;
+    doubles.launcher->failure = ENOENT;
     support::adminExec("UPDATE antrian_orq.t_data SET update_orqvision=1");
+    testing::internal::CaptureStderr();
     EXPECT_NO_THROW(startup::Update_Video());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: the video update's download script " +
+                                                          (folder / "PlugIn" / "ftpmikro.sh").string() +
+                                                          " could not be started (No such file or directory)\n");
     EXPECT_EQ(doubles.launcher->started.size(), 1u);
     EXPECT_EQ(one("SELECT stats FROM antrian_orq.t_awalx"), "1");
     EXPECT_EQ(one("SELECT update_orqvision FROM antrian_orq.t_data"), "0");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -59,6 +60,8 @@ public:
     bool startDetached(const platform::os::Argv& argv) override
     {
         started.push_back(argv);
+        if (!canStart)
+            errno = failure;
         return canStart;
     }
     platform::os::RunResult runAndWait(const platform::os::Argv& argv, int timeoutMs,
@@ -68,6 +71,7 @@ public:
     }
     std::vector<platform::os::Argv> started;
     bool canStart = true;
+    int failure = 0; // the errno of a start that fails; 0: no reason known
 
 private:
     std::shared_ptr<platform::os::Launcher> real_;

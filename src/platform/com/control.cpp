@@ -1,6 +1,7 @@
 #include "platform/com/control.h"
 
 #include "platform/os/os.h"
+#include "platform/words.h"
 
 #include <dlfcn.h>
 
@@ -12,15 +13,6 @@ namespace platform::com {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string trimmed(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return s.substr(first, last - first + 1);
-}
 
 std::string lowered(std::string s)
 {

@@ -80,15 +80,13 @@ bool FileInstanceLock::anotherCopyRunning()
         return false;
     }
     const int error = errno;
-    const bool held = error == EWOULDBLOCK;
     ::close(fd);
-    if (!held)
+    if (error != EWOULDBLOCK)
         return cannotTell(error);
     // The board ends without a window: the line says why, and which file a
     // second board run on purpose must not share.
-    if (held)
-        logLine("another copy of the board already runs on this PC (it holds " + path_ + "); this copy ends");
-    return held;
+    logLine("another copy of the board already runs on this PC (it holds " + path_ + "); this copy ends");
+    return true;
 }
 
 InstanceLock& instanceLock() { return *serviceSlot<InstanceLock, FileInstanceLock>(); }

@@ -178,12 +178,8 @@ Ending awaitEnd(pid_t pid, int pidFd, Clock::time_point deadline, int& errorFd, 
     }
 }
 
-std::string trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n\v\f";
-    const auto first = s.find_first_not_of(blanks);
-    return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
+// What a program's standard error may end its lines with.
+constexpr const char* kOutputBlanks = " \t\r\n\v\f";
 
 class SpawnLauncher final : public Launcher {
 public:
@@ -209,14 +205,19 @@ public:
     {
         RunResult r;
         int errorPipe[2];
-        if (argv.empty() || ::pipe2(errorPipe, O_CLOEXEC) != 0)
+        if (argv.empty())
             return r;
+        if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+            r.startError = errno;
+            return r;
+        }
         Start start(false);
         start.open(STDIN_FILENO, "/dev/null", O_RDONLY);
         start.open(STDOUT_FILENO, "/dev/null", O_WRONLY);
         start.duplicate(errorPipe[1], STDERR_FILENO);
         start.closeAllBut(handedOn);
         const pid_t pid = start.run(argv);
+        r.startError = pid < 0 ? errno : 0;
         ::close(errorPipe[1]);
         int errorFd = errorPipe[0];
         if (pid < 0) {
@@ -237,10 +238,10 @@ public:
             // What it wrote just before its end; a child of it that keeps the
             // pipe open is not waited for.
             readAvailable(errorFd, errorText);
-            const std::string text = trimmed(errorText);
+            const std::string text = trimmed(errorText, kOutputBlanks);
             const auto lastLine = text.rfind('\n');
             r.exitCode = ending.exitCode;
-            r.lastErrorLine = trimmed(lastLine == std::string::npos ? text : text.substr(lastLine + 1));
+            r.lastErrorLine = trimmed(lastLine == std::string::npos ? text : text.substr(lastLine + 1), kOutputBlanks);
         } else {
             r.timedOut = true;
             ::kill(pid, SIGKILL);
@@ -261,14 +262,22 @@ public:
 Launcher& launcher() { return *serviceSlot<Launcher, SpawnLauncher>(); }
 std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l) { return replaceService<Launcher, SpawnLauncher>(std::move(l)); }
 
-Argv splitCommand(const std::string& command)
+Words<std::string> commandWords(const std::string& command)
 {
-    return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false).words;
+    return splitWords(command, [](char c) { return c == ' ' || c == '\t'; }, false);
 }
+
+Argv splitCommand(const std::string& command) { return commandWords(command).words; }
+
+std::string startFailureReason(int error) { return error ? std::string(" (") + std::strerror(error) + ")" : ""; }
 
 bool startCommand(const std::string& command, const std::string& what, TickLog* log)
 {
-    const Argv argv = splitCommand(command);
+    return startCommand(splitCommand(command), what, log);
+}
+
+bool startCommand(const Argv& argv, const std::string& what, TickLog* log)
+{
     errno = 0;
     if (launcher().startDetached(argv)) {
         if (log)

@@ -4,6 +4,8 @@
 // connections are open sockets that would otherwise pass to it).
 #pragma once
 
+#include "platform/words.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ using Argv = std::vector<std::string>;
 
 struct RunResult {
     bool started = false;
+    int startError = 0; // why it did not start (an errno), 0 when not known
     bool timedOut = false;
     int exitCode = -1;
     std::string lastErrorLine; // the last line the program wrote to standard error
@@ -40,6 +43,13 @@ std::shared_ptr<Launcher> setLauncher(std::shared_ptr<Launcher> l);
 // Splits a command setting ("systemctl poweroff") into its words; double
 // quotes keep blanks inside one word.
 Argv splitCommand(const std::string& command);
+// The same, saying also whether a quote was left open (the rest of the
+// command is then its last word), for the place that reads the setting.
+Words<std::string> commandWords(const std::string& command);
+
+// Why a program did not start, to close a line about it: " (<errno's text>)",
+// or nothing when the reason is not known (0).
+std::string startFailureReason(int error);
 
 class TickLog;
 
@@ -48,5 +58,8 @@ class TickLog;
 // A tick that starts it again and again (a key held down) passes its log, so
 // that the line is written once until a start succeeds.
 bool startCommand(const std::string& command, const std::string& what, TickLog* log = nullptr);
+// The same for a program already in words (a path that is one word whatever
+// its blanks).
+bool startCommand(const Argv& argv, const std::string& what, TickLog* log = nullptr);
 
 } // namespace platform::os

@@ -1,6 +1,7 @@
 #include "platform/os/settings.h"
 
 #include "platform/os/log.h"
+#include "platform/words.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,16 +13,6 @@
 
 namespace platform::os {
 namespace {
-
-std::string trim(const std::string& s)
-{
-    const char* ws = " \t\r\n";
-    auto b = s.find_first_not_of(ws);
-    if (b == std::string::npos)
-        return {};
-    auto e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
 
 // The line without its comment: an unquoted ';' or '#' starts one.
 std::string withoutComment(const std::string& line)
@@ -95,11 +86,11 @@ SettingsFile SettingsFile::parse(const std::string& text, const std::string& ori
         in.seekg(3);
     std::string line, section;
     for (int number = 1; std::getline(in, line); ++number) {
-        line = trim(withoutComment(line));
+        line = trimmed(withoutComment(line));
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            section = trim(line.substr(1, line.size() - 2));
+            section = trimmed(line.substr(1, line.size() - 2));
             f.sections_.try_emplace(section, number);
             continue;
         }
@@ -108,8 +99,8 @@ SettingsFile SettingsFile::parse(const std::string& text, const std::string& ori
             f.report(number, "neither a [section] nor a key = value; ignored");
             continue;
         }
-        auto key = trim(line.substr(0, eq));
-        auto value = trim(line.substr(eq + 1));
+        auto key = trimmed(line.substr(0, eq));
+        auto value = trimmed(line.substr(eq + 1));
         // A value in double quotes keeps its blanks and may hold ';' or '#'.
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
