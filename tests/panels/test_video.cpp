@@ -85,12 +85,6 @@ void makeCorrupt(const fs::path& path)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Looks at the length as TimerVideox does every 100 ms, letting the player
 // work between the looks, until the looks stop or `stop` holds. Returns the
 // number of looks made after the player had told the length or its failure.
@@ -364,7 +358,7 @@ TEST_F(VideoTest, AHalfWrittenFilePlaysAtItsNextTurnOnceComplete)
     // The download writes an MP4 from its start: half of it has no index.
     const fs::path whole = folder / "whole.mp4";
     makeVideo(whole, 20, "qtmux");
-    const std::string bytes = readFile(whole);
+    const std::string bytes = support::readFile(whole);
     std::ofstream(video("m.mp4"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     auto& f = board("TestDesignNoKurs");
     panels::Load_Video(f);

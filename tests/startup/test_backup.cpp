@@ -5,6 +5,7 @@
 #include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace fs = std::filesystem;
+using support::readFile;
 
 namespace {
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct BackupTest : ::testing::Test {
     void SetUp() override
