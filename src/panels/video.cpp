@@ -138,7 +138,6 @@ void nextEntry(boards::BoardForm& form)
     const int index = indexVideo(form);
     if (index > 0) {
         form.vars()["IndexVideo"] = index - 1;
-        form.setTimerEnabled("TimerVideo", false);
         Mainkan_Video(form);
     } else {
         Load_Video(form);
@@ -179,6 +178,12 @@ void startEntry(boards::BoardForm& form)
     } catch (const std::exception& e) {
         tickLogOf(form, "volume").failed(form.formName() + " video: reading the volume: " + e.what());
     }
+    // Every start waits for its length before the countdown runs again, also
+    // the first entry of a new pass: a player that takes longer than the
+    // countdown's next tick to tell the length (a sink that probes the
+    // hardware as it starts) would otherwise have the entry passed over, and
+    // a folder of one video would restart it every second, never drawn.
+    form.setTimerEnabled("TimerVideo", false);
     form.setTimerEnabled("TimerVideox", true);
     setSecondsLeft(form, p.duration());
     updateNotice(form);

@@ -215,7 +215,7 @@ TEST_F(VideoTest, TheCountdownTurnsToTheNextEntryAndAPassStartsAgainFromTheLast)
     EXPECT_EQ(indexVideo(f), 0);
 
     // At the first entry the folder is listed again; a file added meanwhile
-    // joins, and the countdown stays on.
+    // joins, and the new pass waits for its length like every start.
     touch("z.avi");
     tellLength(f, 0);
     panels::TimerVideox_Timer(f);
@@ -224,10 +224,20 @@ TEST_F(VideoTest, TheCountdownTurnsToTheNextEntryAndAPassStartsAgainFromTheLast)
     panels::TimerVideo_Timer(f);
     EXPECT_EQ(playing(f), "z.avi");
     EXPECT_EQ(indexVideo(f), 3);
-    EXPECT_TRUE(f.timerEnabled("TimerVideo"));
+    EXPECT_FALSE(f.timerEnabled("TimerVideo"));
     EXPECT_TRUE(f.timerEnabled("TimerVideox"));
-    // A player that has not told the new length within a second: that
-    // entry is passed over.
+    // A player slow to tell the new length (a second and more) keeps its
+    // entry, which is counted down once the length comes.
+    for (int look = 0; look < 15; ++look)
+        panels::TimerVideox_Timer(f);
+    EXPECT_EQ(playing(f), "z.avi");
+    tellLength(f, 2);
+    panels::TimerVideox_Timer(f);
+    EXPECT_TRUE(f.timerEnabled("TimerVideo"));
+    EXPECT_FALSE(f.timerEnabled("TimerVideox"));
+    for (int tick = 0; tick < 2; ++tick)
+        panels::TimerVideo_Timer(f);
+    EXPECT_EQ(playing(f), "z.avi");
     panels::TimerVideo_Timer(f);
     EXPECT_EQ(playing(f), "d.mpeg");
     EXPECT_EQ(indexVideo(f), 2);
