@@ -69,8 +69,23 @@ std::string connectionString(const std::string& database, const std::string& use
     // A short login wait, also for every reopen after the server went away:
     // a server that accepts but does not answer must not hold the board.
     // (MariaDB's driver ignores the ODBC login-timeout attribute.)
-    s += "CHARSET=utf8mb4;CONN_TIMEOUT=2;OPTION=3";
+    s += "CHARSET=utf8mb4;CONN_TIMEOUT=2;";
+    // Nothing else bounds a statement to a server that stops answering
+    // without closing the connection: the driver's answer wait does.
+    const std::string answer = std::to_string(answerWaitSeconds());
+    s += "READ_TIMEOUT=" + answer + ";WRITE_TIMEOUT=" + answer + ";OPTION=3";
     return s;
+}
+
+int answerWaitSeconds()
+{
+    // A statement of the board waits for another program's lock at most the
+    // lock wait, then the server answers with an error; its own work takes
+    // far less than the margin: on a queue table of a million rows without
+    // its indexes the heaviest statement of a tick (the reset) took 1.1 s
+    // here, and the start's index build 2.4 s per index.
+    constexpr int kWorkMarginSeconds = 10;
+    return config().lockWaitSeconds + kWorkMarginSeconds;
 }
 
 long Exec_SQL(const std::string& sql, const Params& params)

@@ -21,6 +21,10 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -432,6 +436,92 @@ TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
         app::attachKeypad(boards::forms());
         app::attachCallEngine(boards::forms());
     }
+}
+
+// The whole board against a server that stops answering without closing
+// anything (its PC hangs, its cable is pulled) just as a call has been spoken:
+// the call's close waits the answer wait and is given up. While the server
+// stays silent the ticks run on without each waiting for it: however many
+// ticks come, few connection attempts reach the server. Once it answers, the
+// call whose close was cut off is spoken once more and closed, a call made
+// meanwhile is served within ten ticks a second apart, and standard error
+// names the silence once and the return once, no line twice.
+TEST_F(AppTest, ASilentServerNeitherHoldsTheBoardNorLosesACall)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    QDir(program.path()).mkdir("Sound");
+    for (const char* name : {"lanjut", "Nomor Antrian", "Teller", "CustomerService", "0", "7", "8", "2", "3"})
+        std::ofstream(program.path().toStdString() + "/Sound/" + name + ".wav");
+    settings::config().programFolder = program.path().toStdString();
+    // The shortest lock wait, so the shortest answer wait the board uses.
+    settings::config().lockWaitSeconds = 1;
+    database::Conn = database::newConnection();
+    database::Conn->open(
+        database::connectionString(database::kNamaDb, database::kUserDb, settings::config().password));
+    app::attachCallEngine(boards::forms());
+    auto player = std::make_shared<support::RecordingPlayer>();
+    support::Installed<platform::media::SoundPlayer> installedPlayer{platform::media::setSoundPlayer, player};
+    const auto announcements = [&] {
+        return std::count(player->played.begin(), player->played.end(), std::string("lanjut.wav"));
+    };
+
+    auto& board = apptest::load("TestDesign");
+    const std::string keypadTick = board.variant()->keypadTimer() + "_Timer";
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
+                       "VALUES ('2024-03-05', 7, 'Teller', 'Budi', '1', '2', '2')");
+    board.raise("Timer1_Timer");
+    ASSERT_EQ(board.text("LblAntri").toStdString(), "007");
+
+    // The server goes silent while the call is spoken, before its close.
+    std::optional<support::FrozenServer> frozen;
+    player->onPlay = [&](std::size_t n) {
+        if (n == 7)
+            frozen.emplace();
+    };
+    const long attemptsBefore = support::connectionAttempts();
+    testing::internal::CaptureStderr();
+    board.raise("Timer1_Timer");
+    ASSERT_TRUE(frozen.has_value());
+    player->onPlay = nullptr;
+    EXPECT_FALSE(frozen->ranOut()) << "the close waited until the server was let go";
+
+    // Eight seconds of silence, ticking as the board does.
+    int ticks = 0;
+    const auto silentUntil = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < silentUntil) {
+        board.raise(keypadTick);
+        if (ticks % 10 == 0) {
+            board.raise("Timer1_Timer");
+            board.raise("TimerBatasan_Timer");
+        }
+        ++ticks;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(frozen->ranOut());
+    frozen.reset();
+    EXPECT_LE(support::connectionAttempts() - attemptsBefore - 1, 3) << "over " << ticks << " keypad ticks";
+    EXPECT_EQ(announcements(), 1);
+
+    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) "
+                       "VALUES ('2024-03-05', 8, 'CS', 'Sari', '1', '2', '3')");
+    int served = 0;
+    for (int tick = 1; tick <= 10 && !served; ++tick) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        board.raise(keypadTick);
+        board.raise("Timer1_Timer");
+        if (rows("SELECT GROUP_CONCAT(ket ORDER BY no_antri) FROM antrian_orq.t_antri") == "2,2")
+            served = tick;
+    }
+    EXPECT_GT(served, 0) << "the calls were not served within ten ticks of the server answering";
+    for (int i = 0; i < 3; ++i)
+        board.raise("Timer1_Timer");
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The cut-off call once more, the new one once, and nothing after.
+    EXPECT_EQ(announcements(), 3);
+    EXPECT_EQ(support::logLinesWith(err, {"did not answer for 11 s"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
+    EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
 }
 
 // While the server is away the keypad and print ticks say that the database

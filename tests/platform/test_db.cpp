@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 using namespace platform::db;
@@ -335,6 +336,88 @@ TEST_F(DbTest, AServerStillAwayIsTriedAgainAtEveryStatement)
     support::adminExec("DROP USER 'away'@'localhost'");
 }
 
+// A server that stops answering without closing anything (its PC hangs, its
+// cable is pulled): the statement that meets it gives up after the answer
+// wait, and one line names the server and the wait. While it stays silent
+// the reopen is held back, so statements fail at once rather than each
+// waiting its login timeout; once it answers again the connection comes back
+// with one line, and what was written before is there.
+TEST_F(DbTest, ASilentServerIsGivenUpAfterTheAnswerWaitAndReachedAgainOnceItAnswers)
+{
+    Connection c;
+    c.setLockWait(1);
+    c.open(boardConnectionString() + ";CONN_TIMEOUT=1;READ_TIMEOUT=2;WRITE_TIMEOUT=2");
+    c.execute("INSERT INTO t VALUES (1,'before',NULL)");
+    const long attemptsBefore = support::connectionAttempts();
+    testing::internal::CaptureStderr();
+    std::vector<std::string> whileSilent;
+    {
+        support::FrozenServer frozen;
+        const auto [kind, text] = failureOf([&] { c.query("SELECT name FROM t"); });
+        EXPECT_FALSE(frozen.ranOut()) << "the statement waited until the server was let go";
+        EXPECT_EQ(kind, ErrorKind::ConnectionLost) << text;
+        for (int i = 0; i < 20; ++i) {
+            try {
+                if (i % 2)
+                    c.begin();
+                else
+                    c.execute("INSERT INTO t VALUES (2,'silent',NULL)");
+                ADD_FAILURE() << "a statement reached a silent server";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(serverUnreachable(e)) << e.nativeCode() << " " << e.sqlState() << " " << e.description();
+                whileSilent.push_back(e.description());
+            }
+        }
+        EXPECT_FALSE(frozen.ranOut());
+    }
+    // The server counts the attempts that queued while it stood still once
+    // it runs again: the one reopen that waited, and the count's own.
+    EXPECT_EQ(support::connectionAttempts() - attemptsBefore, 2);
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        try {
+            back = c.query("SELECT name FROM t").text(std::size_t{0}) == "before";
+        } catch (const DbError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    EXPECT_TRUE(back) << "the server answers again, but the connection did not come back";
+    EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "1/1");
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string server = "localhost (socket " + support::server().socket + ")";
+    EXPECT_EQ(support::logLinesWith(err, {"the database server " + server + " did not answer for 2 s"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection is back: " + server + " answers again"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {}), 2) << err;
+    EXPECT_EQ(support::occurrences(err, "support-only"), 0u) << "the password reached the log";
+    EXPECT_EQ(std::set<std::string>(whileSilent.begin(), whileSilent.end()).size(), 1u);
+}
+
+// A text comes back as long as the server keeps it, NUL bytes and all, also
+// when it is longer than one piece of the driver's buffer; handed back as a
+// parameter it matches its own row, as the close of a call must.
+TEST_F(DbTest, TextHoldingNulBytesIsReadWholeAndMatchesItsRow)
+{
+    conn->execute("CREATE TABLE texts (id Integer, v Text)");
+    std::string longText;
+    for (int i = 0; i < 10000; ++i)
+        longText += static_cast<char>('a' + i % 26);
+    for (std::size_t at : {std::size_t{0}, std::size_t{4094}, std::size_t{4095}, std::size_t{4096}, std::size_t{9999}})
+        longText[at] = '\0';
+    const std::string cases[] = {std::string("Tel\0ler", 7), std::string(1, '\0'), std::string("x\0", 2), "",
+                                 longText};
+    int id = 0;
+    for (const std::string& value : cases) {
+        SCOPED_TRACE("case " + std::to_string(id) + ", " + std::to_string(value.size()) + " bytes");
+        conn->execute("INSERT INTO texts VALUES (?, ?)", {std::to_string(id), value});
+        const Value read = conn->query("SELECT v FROM texts WHERE id=?", {std::to_string(id)}).field("v");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->size(), value.size());
+        EXPECT_TRUE(*read == value);
+        EXPECT_EQ(conn->execute("UPDATE texts SET id=id+100 WHERE v=? AND id=?", {*read, std::to_string(id)}), 1);
+        ++id;
+    }
+}
+
 TEST_F(DbTest, TableListingIsLimitedToTheNamedDatabase)
 {
     support::adminExec("DROP DATABASE IF EXISTS dbother");
@@ -362,6 +445,26 @@ TEST(ConnectionText, QuotesValuesThatOdbcWouldSplit)
     for (const auto& c : cases)
         EXPECT_EQ(connectionField("PWD", c.value), c.expected) << c.value;
     EXPECT_EQ(escapeLiteral("it's \\ok"), "it\\'s \\\\ok");
+}
+
+// What connectionField writes reads back as it was, and a key is found
+// whatever its case, where ODBC reads it so.
+TEST(ConnectionText, ValuesReadBackAsWritten)
+{
+    for (const std::string value : {"plain", "a;b", "x}y", "{z", "", "}}", "p;w}d{'q\\x"}) {
+        const std::string s = "DRIVER={MariaDB Unicode};" + connectionField("PWD", value) + "SOCKET=/s;OPTION=3";
+        EXPECT_EQ(connectionValue(s, "PWD"), value) << s;
+        EXPECT_EQ(connectionValue(s, "SOCKET"), "/s") << s;
+        EXPECT_EQ(connectionValue(s, "OPTION"), "3") << s;
+    }
+    const std::string s = "driver={MariaDB Unicode};Server=db1;port=3306;Read_Timeout=12";
+    struct Case {
+        const char* key;
+        const char* value;
+    } cases[] = {{"DRIVER", "MariaDB Unicode"}, {"SERVER", "db1"}, {"PORT", "3306"}, {"READ_TIMEOUT", "12"},
+                 {"SOCKET", ""},               {"SERV", ""},      {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(connectionValue(s, c.key), c.value) << c.key;
 }
 
 TEST(ConnectionText, AwkwardPasswordsSurviveAccountAndConnection)

@@ -60,3 +60,25 @@ TEST(Log, ALineStartsWithTheProgramsName)
     platform::os::logLine("backup: the dump did not finish in time");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: backup: the dump did not finish in time\n");
 }
+
+// A value from a row or a file may hold any byte: a control character in a
+// line is written escaped, so that the journal keeps one line of plain text
+// (a raw NUL would make it a blob, a line end a second line).
+TEST(LogLine, ControlCharactersAreWrittenEscaped)
+{
+    struct Case {
+        std::string text, written;
+    } cases[] = {
+        {"plain text, 100 %", "plain text, 100 %"},
+        {std::string("Tel\0ler", 7), "Tel\\x00ler"},
+        {"a\r\nb", "a\\x0d\\x0ab"},
+        {"tab\there", "tab\\x09here"},
+        {"del\x7f", "del\\x7f"},
+        {"Sukamaju \xc3\xa9\xe2\x82\xac", "Sukamaju \xc3\xa9\xe2\x82\xac"}, // UTF-8 stays as it is
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        platform::os::logLine(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: " + c.written + "\n");
+    }
+}

@@ -164,6 +164,7 @@ public:
                 for (std::size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i)
                     std::cerr << "  " << lines[i] << '\n';
             } else {
+                kill(pid_, SIGCONT); // a stopped process would never see the SIGTERM
                 kill(pid_, SIGTERM);
                 waitpid(pid_, &status, 0);
             }
@@ -182,10 +183,17 @@ public:
     {
         if (pid_ <= 0)
             return;
+        kill(pid_, SIGCONT);
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = 0;
+    }
+
+    void signal(int sig)
+    {
+        if (pid_ > 0)
+            kill(pid_, sig);
     }
 
     // The same server again: same data folder, socket and port.
@@ -267,6 +275,42 @@ const ServerInfo& server() { return instance().info(); }
 void stopServer() { instance().stop(); }
 
 void startServerAgain() { instance().startAgain(); }
+
+void freezeServer() { instance().signal(SIGSTOP); }
+
+void thawServer() { instance().signal(SIGCONT); }
+
+FrozenServer::FrozenServer(std::chrono::seconds limit)
+{
+    freezeServer();
+    watchdog_ = std::thread([this, limit] {
+        std::unique_lock lock(mutex_);
+        if (!done_.wait_for(lock, limit, [this] { return thawed_; })) {
+            ranOut_ = true;
+            thawServer();
+        }
+    });
+}
+
+FrozenServer::~FrozenServer() { thaw(); }
+
+void FrozenServer::thaw()
+{
+    {
+        std::lock_guard lock(mutex_);
+        thawed_ = true;
+    }
+    done_.notify_all();
+    if (watchdog_.joinable())
+        watchdog_.join();
+    thawServer();
+}
+
+long connectionAttempts()
+{
+    auto rs = adminQuery("SHOW GLOBAL STATUS LIKE 'Connections'");
+    return std::stol(rs.text(std::size_t{1}));
+}
 
 std::unique_ptr<platform::db::Connection> adminConnection(const std::string& database)
 {

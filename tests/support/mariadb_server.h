@@ -5,8 +5,13 @@
 
 #include "platform/db/db.h"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace support {
 
@@ -24,6 +29,39 @@ const ServerInfo& server();
 // restart does. Connections opened before stay as they are: dead.
 void stopServer();
 void startServerAgain();
+
+// Stops the server's process where it stands (SIGSTOP) and lets it go on
+// (SIGCONT), as a server whose PC hangs or whose cable is pulled: nothing is
+// closed, nothing answers. A frozen server is let go before it is stopped.
+void freezeServer();
+void thawServer();
+
+// Freezes the server for as long as it lives, at most `limit`: a statement
+// that would wait for ever (the fault under test) is let go by the thaw, and
+// ranOut() says so; a failing test never leaves the server stopped.
+class FrozenServer {
+public:
+    explicit FrozenServer(std::chrono::seconds limit = std::chrono::seconds(90));
+    ~FrozenServer();
+    FrozenServer(const FrozenServer&) = delete;
+    FrozenServer& operator=(const FrozenServer&) = delete;
+
+    // Lets the server go on now.
+    void thaw();
+    // Whether the limit passed before thaw() or the end.
+    bool ranOut() const { return ranOut_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool thawed_ = false;
+    std::atomic<bool> ranOut_{false};
+    std::thread watchdog_;
+};
+
+// The server's count of connection attempts (its status Connections), read
+// over a connection of its own, which it counts too.
+long connectionAttempts();
 
 // A connection as the support's own administrator account, which the board's
 // account repair never touches (it changes root's password).

@@ -1,6 +1,8 @@
 #include "platform/db/connection.h"
 
 #include "platform/db/errors.h"
+#include "platform/db/quoting.h"
+#include "platform/number.h"
 #include "platform/os/log.h"
 
 #include <sql.h>
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <optional>
 
 namespace platform::db {
@@ -51,10 +52,13 @@ Diagnostic diagnose(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc = SQL
     throw DbError(d.native, d.state, d.text);
 }
 
-void check(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle)
+// A failure while reading a statement's result: thrown as its diagnostic, so
+// that the statement's caller judges it as every other failure (a connection
+// lost while the rows come in is reopened too).
+void check(SQLRETURN rc, SQLHSTMT st)
 {
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-        fail(handleType, handle);
+        throw diagnose(SQL_HANDLE_STMT, st, rc);
 }
 
 // A statement handle freed on every path.
@@ -75,13 +79,13 @@ struct Statement {
 Recordset fetchAll(SQLHSTMT st)
 {
     SQLSMALLINT ncols = 0;
-    check(SQLNumResultCols(st, &ncols), SQL_HANDLE_STMT, st);
+    check(SQLNumResultCols(st, &ncols), st);
     std::vector<std::string> columns;
     for (SQLSMALLINT c = 1; c <= ncols; ++c) {
         SQLCHAR name[256] = {};
         SQLSMALLINT len = 0, type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        check(SQLDescribeCol(st, c, name, sizeof name, &len, &type, &size, &digits, &nullable), SQL_HANDLE_STMT, st);
+        check(SQLDescribeCol(st, c, name, sizeof name, &len, &type, &size, &digits, &nullable), st);
         columns.emplace_back(reinterpret_cast<const char*>(name));
     }
     std::vector<std::vector<Value>> rows;
@@ -90,26 +94,31 @@ Recordset fetchAll(SQLHSTMT st)
         SQLRETURN rc = SQLFetch(st);
         if (rc == SQL_NO_DATA)
             break;
-        check(rc, SQL_HANDLE_STMT, st);
+        check(rc, st);
         std::vector<Value> row;
         row.reserve(columns.size());
         for (SQLSMALLINT c = 1; c <= ncols; ++c) {
             std::string value;
             bool isNull = false;
+            // A text is as long as the driver says, NUL bytes and all: read to
+            // its first NUL, a value would no longer match its own row when
+            // it is handed back (the close of a call). A long value comes in
+            // pieces, each filling the buffer but for its terminating NUL.
+            const std::size_t room = buf.size() - 1;
             for (;;) {
                 SQLLEN ind = 0;
                 rc = SQLGetData(st, c, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
                 if (rc == SQL_NO_DATA)
                     break;
-                check(rc, SQL_HANDLE_STMT, st);
+                check(rc, st);
                 if (ind == SQL_NULL_DATA) {
                     isNull = true;
                     break;
                 }
-                std::size_t got = std::strlen(buf.data());
-                value.append(buf.data(), got);
-                if (rc == SQL_SUCCESS)
-                    break; // whole value read; SQL_SUCCESS_WITH_INFO means more follows
+                const bool cut = ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room;
+                value.append(buf.data(), cut ? room : static_cast<std::size_t>(ind));
+                if (!cut)
+                    break;
             }
             row.push_back(isNull ? Value() : Value(std::move(value)));
         }
@@ -121,6 +130,33 @@ Recordset fetchAll(SQLHSTMT st)
 // A reopen that took this long waited for a server that does not answer; a
 // refusal (a stopped server) comes back at once and is tried every time.
 constexpr std::chrono::milliseconds kSlowReopen{250};
+// A reopen that had to wait is not tried again before this many times its
+// wait has passed: against a silent server each try waits the login timeout
+// (2 s), so the board's thread is held a quarter of the time at most, and a
+// server that answers again is reached at most 6 s later.
+constexpr int kReopenHoldFactor = 3;
+// A lost connection whose statement waited this close to the answer wait (or
+// longer) was given up on a server that stopped answering.
+constexpr std::chrono::milliseconds kAnswerWaitSlack{500};
+
+// "localhost (socket /run/mysqld/mysqld.sock)", "192.168.1.5:3306": the
+// server as the lines about it name it. Never the account or its password.
+std::string serverOf(const std::string& connectionString)
+{
+    std::string server = connectionValue(connectionString, "SERVER");
+    const std::string socket = connectionValue(connectionString, "SOCKET");
+    const std::string port = connectionValue(connectionString, "PORT");
+    if (server.empty())
+        server = "localhost";
+    if (!socket.empty())
+        return server + " (socket " + socket + ")";
+    return port.empty() ? server : server + ":" + port;
+}
+
+long wholeSeconds(std::chrono::steady_clock::duration d)
+{
+    return static_cast<long>(std::chrono::round<std::chrono::seconds>(d).count());
+}
 
 } // namespace
 
@@ -138,6 +174,11 @@ struct Connection::Impl {
     // The last reopen that had to wait: its error is given again until retryAt.
     std::optional<DbError> reopenFailure;
     SteadyClock::time_point retryAt{};
+    // What the connection string says of the server: its name for the lines
+    // about it, and how long the driver waits for any answer (READ_TIMEOUT).
+    std::string server;
+    std::optional<std::chrono::seconds> answerWait;
+    SteadyClock::time_point lostAt{};
 
     void connect()
     {
@@ -214,15 +255,22 @@ struct Connection::Impl {
                 reopenFailure.reset();
                 throw;
             }
+            // However the driver words it (a server that does not even greet
+            // gives "lost connection at handshake"), a reopen that found no
+            // server is a connection that could not be made.
+            const DbError failure = e.kind() == ErrorKind::ConnectionLost
+                                        ? DbError(e.nativeCode(), "08001", e.description())
+                                        : e;
             const auto took = SteadyClock::now() - now;
             if (took >= kSlowReopen) {
-                reopenFailure = e;
-                retryAt = SteadyClock::now() + 2 * took;
+                reopenFailure = failure;
+                retryAt = SteadyClock::now() + kReopenHoldFactor * took;
             }
-            throw;
+            throw failure;
         }
         reopenFailure.reset();
-        platform::os::logLine("the database connection is back");
+        platform::os::logLine("the database connection is back: " + server + " answers again, " +
+                              std::to_string(wholeSeconds(SteadyClock::now() - lostAt)) + " s after it was lost");
     }
 
     // Whether a failure means the connection itself is gone: by the error's
@@ -241,16 +289,36 @@ struct Connection::Impl {
     // A call that failed: when the connection is gone, close it so that the
     // next statement opens it again, but never resend this one (the server
     // may have run it). Runs after the failed statement's handle is freed.
-    [[noreturn]] void failed(const Diagnostic& d)
+    // `sent` is when the call went to the server: a call that waited the
+    // whole answer wait met a server that stopped answering (its PC off, its
+    // cable pulled, the process stopped), which nothing else would tell.
+    [[noreturn]] void failed(const Diagnostic& d, SteadyClock::time_point sent)
     {
-        if (connected && lost(d)) {
+        if (!connected || !lost(d))
+            throw DbError(d.native, d.state, d.text);
+        lostAt = SteadyClock::now();
+        const auto waited = lostAt - sent;
+        disconnect();
+        reopenWanted = true;
+        reopenFailure.reset();
+        if (answerWait && waited + kAnswerWaitSlack >= *answerWait)
+            platform::os::logLine("the database server " + server + " did not answer for " +
+                                  std::to_string(wholeSeconds(waited)) +
+                                  " s; the statement is given up and the connection opened again once the server "
+                                  "answers");
+        else
             platform::os::logLine("the database connection was lost (" + d.text +
                                   "); it is opened again at the next statement");
-            disconnect();
-            reopenWanted = true;
-            reopenFailure.reset();
-        }
         throw DbError(d.native, d.state, d.text);
+    }
+
+    // A call on the connection itself (autocommit, the end of a transaction).
+    template <typename Call> void onConnection(Call call)
+    {
+        const auto sent = SteadyClock::now();
+        const SQLRETURN rc = call();
+        if (!SQL_SUCCEEDED(rc))
+            failed(diagnose(SQL_HANDLE_DBC, dbc, rc), sent);
     }
 
     // Runs `start` on a fresh statement handle and, when it succeeds, `body`
@@ -259,6 +327,7 @@ struct Connection::Impl {
     {
         ensureOpen();
         applyLockWait();
+        const auto sent = SteadyClock::now();
         Diagnostic failure;
         {
             Statement st(dbc);
@@ -266,12 +335,18 @@ struct Connection::Impl {
                 failure = diagnose(SQL_HANDLE_DBC, dbc, st.allocated);
             } else {
                 SQLRETURN rc = start(st.h);
-                if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA)
-                    return body(st.h);
-                failure = diagnose(SQL_HANDLE_STMT, st.h, rc);
+                if (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) {
+                    try {
+                        return body(st.h);
+                    } catch (const Diagnostic& d) {
+                        failure = d;
+                    }
+                } else {
+                    failure = diagnose(SQL_HANDLE_STMT, st.h, rc);
+                }
             }
         }
-        failed(failure);
+        failed(failure, sent);
     }
 
     template <typename Body> auto withStatement(const std::string& sql, const Params& params, Body body)
@@ -300,18 +375,13 @@ struct Connection::Impl {
         withStatement(sql, params, [](SQLHSTMT) { return 0; });
     }
 
-    // A call on the connection itself (autocommit, end of a transaction).
-    void onConnection(SQLRETURN rc)
-    {
-        if (!SQL_SUCCEEDED(rc))
-            failed(diagnose(SQL_HANDLE_DBC, dbc, rc));
-    }
-
     void setAutocommit(bool on)
     {
-        onConnection(SQLSetConnectAttr(
-            dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
-            SQL_IS_UINTEGER));
+        onConnection([&] {
+            return SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
+                                     SQL_IS_UINTEGER);
+        });
     }
 };
 
@@ -337,6 +407,10 @@ void Connection::open(const std::string& connectionString)
     d_->reopenWanted = false;
     d_->reopenFailure.reset();
     d_->connectionString = connectionString;
+    d_->server = serverOf(connectionString);
+    d_->answerWait.reset();
+    if (const auto wait = platform::readNumber<int>(connectionValue(connectionString, "READ_TIMEOUT")); wait && *wait > 0)
+        d_->answerWait = std::chrono::seconds(*wait);
     d_->connect();
 }
 
@@ -389,7 +463,7 @@ void Connection::commit()
 {
     if (!d_->connected)
         throw objectClosed();
-    d_->onConnection(SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT));
+    d_->onConnection([&] { return SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_COMMIT); });
     d_->inTx = false;
     d_->setAutocommit(true);
 }
@@ -398,6 +472,7 @@ void Connection::rollback()
 {
     if (!d_->connected)
         return;
+    const auto sent = std::chrono::steady_clock::now();
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, d_->dbc, SQL_ROLLBACK);
     d_->inTx = false;
     if (!SQL_SUCCEEDED(rc)) {
@@ -405,7 +480,7 @@ void Connection::rollback()
         if (!d_->lost(d))
             SQLSetConnectAttr(d_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                               SQL_IS_UINTEGER);
-        d_->failed(d);
+        d_->failed(d, sent);
     }
     d_->setAutocommit(true);
 }

@@ -22,7 +22,14 @@ using Params = std::vector<Value>;
 // each logged once. While the server stays away every statement fails at
 // once: a stopped server refuses a reopen at once, and a reopen that had to
 // wait (the connection string's login timeout) is not tried again before
-// twice that wait has passed.
+// three times that wait has passed.
+//
+// A server that stops answering without closing anything (its PC off, its
+// cable pulled, its process stopped) is met by the driver's answer wait, the
+// connection string's READ_TIMEOUT: the statement that waited it out fails,
+// the line about it names the server and the wait, and the connection is
+// treated as lost. Without READ_TIMEOUT a statement waits as long as the
+// silence.
 class Connection {
 public:
     Connection();

@@ -2,6 +2,22 @@
 
 namespace platform::db {
 
+namespace {
+
+bool sameKey(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string connectionField(const std::string& key, const std::string& value)
 {
     if (value.find_first_of(";{}") == std::string::npos && value == std::string(value.c_str()))
@@ -14,6 +30,44 @@ std::string connectionField(const std::string& key, const std::string& value)
     }
     quoted += "}";
     return key + "=" + quoted + ";";
+}
+
+std::string connectionValue(std::string_view s, std::string_view key)
+{
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t eq = s.find('=', i);
+        if (eq == std::string_view::npos)
+            break;
+        const std::string_view name = s.substr(i, eq - i);
+        std::string value;
+        std::size_t next = eq + 1;
+        if (next < s.size() && s[next] == '{') {
+            for (++next; next < s.size(); ++next) {
+                if (s[next] == '}') {
+                    if (next + 1 < s.size() && s[next + 1] == '}') {
+                        value += '}';
+                        ++next;
+                        continue;
+                    }
+                    ++next;
+                    break;
+                }
+                value += s[next];
+            }
+            next = s.find(';', next);
+        } else {
+            const std::size_t end = s.find(';', next);
+            value = s.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
+            next = end;
+        }
+        if (sameKey(name, key))
+            return value;
+        if (next == std::string_view::npos)
+            break;
+        i = next + 1;
+    }
+    return {};
 }
 
 std::string escapeLiteral(const std::string& text)

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform::db {
 
 // Builds "KEY=value;" with the value brace-quoted where ODBC needs it.
 std::string connectionField(const std::string& key, const std::string& value);
+
+// The value of `key` in a connection string ("" when it has none), read back
+// as connectionField writes it: keys match without regard to case, a
+// brace-quoted value loses its braces and its doubled '}'.
+std::string connectionValue(std::string_view connectionString, std::string_view key);
 
 // Escapes a text for a quoted SQL literal on MariaDB (quote and backslash);
 // only for the few statements that take no parameters.

@@ -7,7 +7,9 @@
 
 namespace platform::os {
 
-// Writes "Display: <text>" as one line.
+// Writes "Display: <text>" as one line. A control character in the text (a
+// NUL or a line end inside a value from a row or a file) is written escaped,
+// as \x00, so that the line stays one line of plain text.
 void logLine(const std::string& text);
 
 } // namespace platform::os

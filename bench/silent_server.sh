@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# How still the board stands while its database server is silent: the server
+# is stopped where it stands (SIGSTOP, as a PC that hangs or a pulled cable:
+# nothing is closed, nothing answers) for some minutes and let go again. The
+# running text is pictured every half second; for each minute the script
+# prints how many pictures differ from the one before (a running text that
+# moves changes every picture) and the longest stretch without a change,
+# then how long after the server answers again a call made at that moment is
+# spoken and closed (with the generated sound set a call takes about 4 s to
+# speak), and the board's lines on standard error.
+#
+#   bash bench/silent_server.sh [minutes of silence, default 2] [board code, default 2]
+#
+# Run by hand, never as a test. Needs the board built and its local database
+# set up once (bash scripts/board.sh, with the same DISPLAY_DB_PORT); it starts
+# that database when it is not running, stops and lets go that server (and
+# lets it go whatever way the script ends), starts an Xvfb of its own on a
+# free display and puts t_display.bungax back as it found it. Pictures and
+# the board's standard error go to a new folder under the build folder.
+set -eEuo pipefail
+cd "$(dirname "$0")/.."
+SILENT_MINUTES="${1:-2}"
+CODE="${2:-2}"
+BUILD_DIR="${BUILD_DIR:-build}"
+BIN="$PWD/$BUILD_DIR/bin"
+WARMUP=15
+pids=()
+
+say() { echo "silent_server: $*"; }
+fail() {
+  echo "silent_server: $*" >&2
+  exit 1
+}
+trap 'echo "silent_server: stopped: \"$BASH_COMMAND\" failed with status $? (line $LINENO)" >&2' ERR
+
+SERVER_PID=""
+cleanup() {
+  [ -z "$SERVER_PID" ] || kill -CONT "$SERVER_PID" 2> /dev/null || true
+  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+  wait 2> /dev/null || true
+  if [ -n "${ORIGINAL_CODE:-}" ]; then
+    sql "UPDATE t_display SET bungax=$ORIGINAL_CODE" || true
+    sql "DELETE FROM t_antri WHERE nama='silent-bench'" || true
+  fi
+  [ -z "${WORK:-}" ] || rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+[[ "$SILENT_MINUTES" =~ ^[1-9][0-9]*$ ]] || fail "$SILENT_MINUTES is no whole number of minutes from 1; usage: bench/silent_server.sh [minutes] [code]"
+[[ "$CODE" =~ ^([1-6]|8|9|1[0-2])$ ]] || fail "$CODE names no board (1 to 6, 8 to 12)"
+[ -x "$BIN/Display" ] || fail "no board at $BIN/Display; build it first (bash scripts/board.sh)"
+for tool in Xvfb xdotool import md5sum mariadb; do
+  command -v "$tool" > /dev/null || fail "$tool is not installed; bash scripts/setup.sh installs it"
+done
+
+WORK="$(mktemp -d /tmp/silent-bench.XXXXXX)"
+OUT="$PWD/$BUILD_DIR/silence-bench/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$OUT"
+say "pictures and the board's standard error go to $OUT"
+
+bash scripts/local-mariadb.sh > /dev/null
+SERVER_PID="$(cat var/mysqld.pid)"
+# The application account's password, from an options file that only this
+# process can read: never on a command line.
+sql() {
+  mariadb --defaults-extra-file=<(printf '[client]\npassword=velokrimasudanto\n') \
+    -S var/mysqld.sock -u lorvamedia antrian_orq -N -e "$1"
+}
+ORIGINAL_CODE="$(sql 'SELECT bungax FROM t_display LIMIT 1' 2> /dev/null)" ||
+  fail "no board database yet; run bash scripts/board.sh once (with the same DISPLAY_DB_PORT)"
+[ -n "$ORIGINAL_CODE" ] || fail "t_display has no row; run bash scripts/board.sh once"
+[ "$(sql "SELECT COUNT(*) FROM t_antri WHERE ket='1' OR ket_cs='1'")" = 0 ] ||
+  fail "calls are waiting in t_antri; run it when none are"
+
+# The running text's place in the board's window: the board table names the
+# code's form, the form's layout places its running text.
+FORM="$(awk -v code="$CODE" '/^ *\.form = "/ { split($0, q, "\""); form = q[2] }
+  $0 ~ "^ *\\.code = " code "," { print form; exit }' src/boards/variants.cpp)"
+[ -n "$FORM" ] || fail "the board table (src/boards/variants.cpp) has no board of code $CODE"
+LAYOUT="$BIN/layouts/$FORM.layout"
+[ -f "$LAYOUT" ] || fail "no layout $LAYOUT"
+CROP="$(awk '$1 == "marquee" && $2 == "AXMarquee2" { for (i = 3; i <= NF; ++i) if ($i ~ /^in=/) exit 1;
+  for (i = 3; i <= NF; ++i) if ($i ~ /^at=/) { split(substr($i, 4), a, ","); print a[3] "x" a[4] "+" a[1] "+" a[2]; exit } }' "$LAYOUT")" ||
+  fail "the running text of $FORM lies inside another control; this script reads only one on the form"
+[ -n "$CROP" ] || fail "$LAYOUT has no running text AXMarquee2"
+
+cat var/Display.ini > "$WORK/Display.ini"
+grep -Eq '^[[:space:]]*\[audio\]' "$WORK/Display.ini" || printf '\n[audio]\nsink = fakesink sync=true\n' >> "$WORK/Display.ini"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+exec 3> "$WORK/display"
+Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
+pids+=("$!")
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start within 10 s; see $OUT/xvfb.log"
+XDISP=":$(tr -d '[:space:]' < "$WORK/display")"
+
+sql "UPDATE t_display SET bungax=$CODE"
+DISPLAY="$XDISP" QT_QPA_PLATFORM=xcb DISPLAY_SETTINGS="$WORK/Display.ini" DISPLAY_MESSAGES=stderr \
+  DISPLAY_LOCK_FILE="$WORK/Display.lock" "$BIN/Display" 2> "$OUT/board.err" &
+BOARD=$!
+pids+=("$BOARD")
+WIN=""
+for _ in $(seq 1 300); do
+  kill -0 "$BOARD" 2> /dev/null || fail "the board ended at its start; see $OUT/board.err"
+  WIN="$(DISPLAY="$XDISP" xdotool search --onlyvisible --pid "$BOARD" 2> /dev/null | head -n 1 || true)"
+  [ -n "$WIN" ] && break
+  sleep 0.2
+done
+[ -n "$WIN" ] || fail "the board of code $CODE showed no window within 60 s; see $OUT/board.err"
+say "code $CODE ($FORM) on $XDISP, running text at $CROP of its window; warming up ${WARMUP} s"
+sleep "$WARMUP"
+
+# Pictures the running text every half second for `seconds`; prints how many
+# differ from the one before and the longest time without a change.
+measure() {
+  local label="$1" seconds="$2" n=0 moved=0 still=0 longest=0 previous="" sum start next
+  start="$(date +%s.%N)"
+  while :; do
+    next="$(awk -v s="$start" -v n="$n" 'BEGIN { printf "%.3f", s + n * 0.5 }')"
+    awk -v t="$next" -v e="$seconds" -v s="$start" 'BEGIN { exit !(t - s >= e) }' && break
+    sleep "$(awk -v t="$next" -v now="$(date +%s.%N)" 'BEGIN { d = t - now; printf "%.3f", d > 0 ? d : 0 }')"
+    sum="$(DISPLAY="$XDISP" import -window "$WIN" -crop "$CROP" +repage png:- 2> /dev/null | md5sum | cut -c1-32)"
+    if [ -n "$previous" ]; then
+      if [ "$sum" != "$previous" ]; then
+        moved=$((moved + 1)) still=0
+      else
+        still=$((still + 1))
+        [ "$still" -le "$longest" ] || longest=$still
+      fi
+    fi
+    previous="$sum"
+    n=$((n + 1))
+  done
+  echo "  $label: $moved of $((n - 1)) pictures differ from the one before ($(awk -v a="$moved" -v b="$((n - 1))" 'BEGIN { printf "%.0f", b ? 100 * a / b : 0 }') %), longest still $(awk -v l="$longest" 'BEGIN { printf "%.1f", l * 0.5 }') s"
+}
+
+say "the running text, pictured every 0.5 s:"
+measure "the minute before" 60
+lines_before="$(wc -l < "$OUT/board.err")"
+kill -STOP "$SERVER_PID"
+say "server stopped at $(date +%T)"
+for minute in $(seq 1 "$SILENT_MINUTES"); do
+  kill -0 "$BOARD" 2> /dev/null || fail "the board ended in minute $minute of the silence; see $OUT/board.err"
+  measure "minute $minute of the silence" 60
+done
+kill -CONT "$SERVER_PID"
+thawed="$(date +%s.%N)"
+say "server let go at $(date +%T)"
+sql "INSERT INTO t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) VALUES (CURDATE(), 999, 'Teller', 'silent-bench', '1', '2', '1')"
+(
+  for _ in $(seq 1 300); do
+    if [ "$(sql "SELECT ket FROM t_antri WHERE nama='silent-bench'")" = 2 ]; then
+      awk -v t="$thawed" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", now - t }' > "$WORK/served"
+      exit 0
+    fi
+    sleep 0.2
+  done
+) &
+watcher=$!
+measure "the minute after" 60
+wait "$watcher" || true
+if [ -s "$WORK/served" ]; then
+  say "a call made as the server answered again was spoken and closed $(cat "$WORK/served") s later"
+else
+  say "a call made as the server answered again was not closed within 60 s"
+fi
+say "the board's lines from the stop on:"
+tail -n +"$((lines_before + 1))" "$OUT/board.err" | sed 's/^/  /'
+say "done; pictures and logs in $OUT"
