@@ -121,7 +121,7 @@ measure() {
   while :; do
     next="$(awk -v s="$start" -v n="$n" 'BEGIN { printf "%.3f", s + n * 0.5 }')"
     awk -v t="$next" -v e="$seconds" -v s="$start" 'BEGIN { exit !(t - s >= e) }' && break
-    sleep "$(awk -v t="$next" -v now="$(date +%s.%N)" 'BEGIN { d = t - now; printf "%.3f", d > 0 ? d : 0 }')"
+    sleep "$(awk -v t="$next" -v now="$(date +%s.%N)" 'BEGIN { d = t - now; printf "%.3f", (d > 0 ? d : 0) }')"
     sum="$(DISPLAY="$XDISP" import -window "$WIN" -crop "$CROP" +repage png:- 2> /dev/null | md5sum | cut -c1-32)"
     if [ -n "$previous" ]; then
       if [ "$sum" != "$previous" ]; then

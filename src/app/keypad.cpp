@@ -64,7 +64,8 @@ void keypadTick(BoardForm& form)
             const auto connection = database::connectionFailure(failure);
             log.failed(connection ? "keypad tick of " + form.formName() + ": " + *connection + " (" +
                                         failure.what() + ")"
-                                  : otherwise + failure.what());
+                                  : otherwise + failure.what(),
+                       failure);
         };
         say(e, "keypad tick of " + form.formName() + " failed: ");
         try {

@@ -318,9 +318,9 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
             board.startRepair();
             return;
         }
-        log.failed("call tick failed: " + e.description());
+        log.failed("call tick failed: " + e.description(), e);
     } catch (const std::exception& e) {
-        log.failed(std::string("call tick failed: ") + e.what());
+        log.failed(std::string("call tick failed: ") + e.what(), e);
     }
 }
 

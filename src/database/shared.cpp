@@ -24,6 +24,7 @@ std::unique_ptr<Connection> newConnection()
     // transaction (row locks, 50 s by default) or its LOCK TABLES (table and
     // metadata locks, a day by default) must not freeze the board.
     c->setLockWait(config().lockWaitSeconds);
+    c->setAnswerWait(answerWaitSeconds());
     return c;
 }
 
@@ -66,14 +67,7 @@ std::string connectionString(const std::string& database, const std::string& use
         s += connectionField("DATABASE", database);
     s += connectionField("UID", user);
     s += connectionField("PWD", password);
-    // A short login wait, also for every reopen after the server went away:
-    // a server that accepts but does not answer must not hold the board.
-    // (MariaDB's driver ignores the ODBC login-timeout attribute.)
-    s += "CHARSET=utf8mb4;CONN_TIMEOUT=2;";
-    // Nothing else bounds a statement to a server that stops answering
-    // without closing the connection: the driver's answer wait does.
-    const std::string answer = std::to_string(answerWaitSeconds());
-    s += "READ_TIMEOUT=" + answer + ";WRITE_TIMEOUT=" + answer + ";OPTION=3";
+    s += "CHARSET=utf8mb4;OPTION=3";
     return s;
 }
 

@@ -69,7 +69,8 @@ void Open_Rs3(const std::string& sql, const Params& params = {});
 void Open_Rs4(const std::string& sql, const Params& params = {});
 void Open_Rs5(const std::string& sql, const Params& params = {});
 
-// A connection with the board's session settings (short lock waits).
+// A connection with the board's session settings (short lock waits) and
+// its answer wait.
 std::unique_ptr<platform::db::Connection> newConnection();
 
 // While one lives, the statements on Conn wait at most `seconds` for another

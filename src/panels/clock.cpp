@@ -90,7 +90,7 @@ void Timer2_Timer(boards::BoardForm& form)
         if (readTable)
             log.succeeded();
     } catch (const std::exception& e) {
-        log.failed(form.formName() + " Timer2_Timer: " + e.what());
+        log.failed(form.formName() + " Timer2_Timer: " + e.what(), e);
     }
 }
 

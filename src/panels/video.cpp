@@ -65,7 +65,7 @@ void report(const boards::BoardForm& form, const std::string& what)
 
 void reportFailure(const boards::BoardForm& form, const char* handler, const std::exception& e)
 {
-    report(form, std::string(handler) + ": " + e.what());
+    tickLogOf(form, "video").failed(form.formName() + " video: " + handler + ": " + e.what(), e);
 }
 
 // The seconds left of the current entry are kept as a number; the text box
@@ -176,7 +176,7 @@ void startEntry(boards::BoardForm& form)
     try {
         applyVolume(form);
     } catch (const std::exception& e) {
-        tickLogOf(form, "volume").failed(form.formName() + " video: reading the volume: " + e.what());
+        tickLogOf(form, "volume").failed(form.formName() + " video: reading the volume: " + e.what(), e);
     }
     // Every start waits for its length before the countdown runs again, also
     // the first entry of a new pass: a player that takes longer than the
@@ -306,7 +306,7 @@ void TimerUpdateVideo_Timer(boards::BoardForm& form)
         else
             log.failed(startup::kNoSettingsRowLine);
     } catch (const std::exception& e) {
-        log.failed(form.formName() + " TimerUpdateVideo_Timer: " + e.what());
+        log.failed(form.formName() + " TimerUpdateVideo_Timer: " + e.what(), e);
     }
 }
 

@@ -146,7 +146,7 @@ void report(const AppError& e)
     // printing fault the operator can mend: the queue cannot even be read. It
     // is logged like every tick's failure, and the next tick looks again.
     if (const auto connection = database::connectionFailure(e)) {
-        printLog().failed("ticket printing: " + *connection + " (" + failureText(e) + ")");
+        printLog().failed("ticket printing: " + *connection + " (" + failureText(e) + ")", e);
         return;
     }
     if (messageOpen) {

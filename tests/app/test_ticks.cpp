@@ -445,7 +445,7 @@ TEST_F(AppTest, ACallIsServedWithinTwoTicksOfAServerRestart)
 // ticks come, few connection attempts reach the server. Once it answers, the
 // call whose close was cut off is spoken once more and closed, a call made
 // meanwhile is served within ten ticks a second apart, and standard error
-// names the silence once and the return once, no line twice.
+// names the silence once and the return once, and nothing else.
 TEST_F(AppTest, ASilentServerNeitherHoldsTheBoardNorLosesACall)
 {
     QTemporaryDir program;
@@ -500,6 +500,7 @@ TEST_F(AppTest, ASilentServerNeitherHoldsTheBoardNorLosesACall)
     }
     EXPECT_FALSE(frozen->ranOut());
     frozen.reset();
+    // One try every few seconds at most, whatever the number of ticks.
     EXPECT_LE(support::connectionAttempts() - attemptsBefore - 1, 3) << "over " << ticks << " keypad ticks";
     EXPECT_EQ(announcements(), 1);
 
@@ -521,13 +522,14 @@ TEST_F(AppTest, ASilentServerNeitherHoldsTheBoardNorLosesACall)
     EXPECT_EQ(announcements(), 3);
     EXPECT_EQ(support::logLinesWith(err, {"did not answer for 11 s"}), 1) << err;
     EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
-    EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
+    EXPECT_EQ(support::logLinesWith(err, {}), 2) << err;
 }
 
-// While the server is away the keypad and print ticks say that the database
-// is not reachable (each line once), and nothing else: t_tnt is there, and no
-// request has been read that could stay queued.
-TEST_F(AppTest, DuringAnOutageTheKeypadAndPrintTicksSayTheDatabaseIsNotReachable)
+// While the server is away the connection has said so in its one line, and
+// the keypad and print ticks that meet the outage say nothing more, however
+// often they run: t_tnt is there, and no request has been read that could
+// stay queued.
+TEST_F(AppTest, DuringAnOutageTheTicksLeaveItToTheConnectionsOneLine)
 {
     auto& board = apptest::load("TestDesign");
     board.raise("Timer4_Timer");
@@ -542,24 +544,18 @@ TEST_F(AppTest, DuringAnOutageTheKeypadAndPrintTicksSayTheDatabaseIsNotReachable
     const std::string err = testing::internal::GetCapturedStderr();
     // The table was there all along, and still is, with its one row.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM antrian_orq.t_tnt"), "1");
-    for (const char* line : {"Display: keypad tick of TestDesign: the database is not reachable (",
-                             "Display: ticket printing: the database is not reachable ("})
-        EXPECT_GE(support::occurrences(err, line), 1u) << line << " in\n" << err;
-    // The first tick after the stop met the open connection dropping, which is
-    // not yet an outage.
-    EXPECT_EQ(support::occurrences(err, "Display: keypad tick of TestDesign: the database connection was lost and "
-                                        "is opened again at the next statement ("),
-              1u)
-        << err;
-    EXPECT_EQ(repeatedLines(err), std::vector<std::string>{}) << err;
-    for (const char* wrong : {"t_tnt could not be made", "stays queued", "keypad tick of TestDesign failed"})
+    EXPECT_EQ(support::logLinesWith(err, {}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection was lost ("}), 1) << err;
+    for (const char* wrong :
+         {"keypad tick", "ticket printing", "not reachable", "t_tnt could not be made", "stays queued"})
         EXPECT_EQ(support::occurrences(err, wrong), 0u) << wrong << " in\n" << err;
     EXPECT_TRUE(doubles.boxes->shown.empty()) << "an outage is no printing fault to show";
 }
 
 // Another client ends the board's connection (KILL) while the server runs on:
-// the tick that meets it says that the connection was lost and is opened again,
-// not that the database is not reachable, and the next tick works.
+// the connection says that it was lost and that it is back, once each, and
+// the tick that met it says nothing more (never that the database is not
+// reachable); the next tick works.
 TEST_F(AppTest, AKilledConnectionIsSaidAsLostNotAsAnOutage)
 {
     auto& board = apptest::load("TestDesign");
@@ -576,11 +572,10 @@ TEST_F(AppTest, AKilledConnectionIsSaidAsLostNotAsAnOutage)
         board.raise(tick);
         board.raise(tick);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(support::occurrences(err, std::string(line) + "the database connection was lost and is opened "
-                                                                "again at the next statement ("),
-                  1u)
-            << err;
+        EXPECT_EQ(support::logLinesWith(err, {"the database connection was lost ("}), 1) << err;
+        EXPECT_EQ(support::occurrences(err, line), 0u) << err;
         EXPECT_EQ(support::occurrences(err, "not reachable"), 0u) << err;
+        EXPECT_EQ(support::logLinesWith(err, {}), 2) << err;
         EXPECT_EQ(support::occurrences(err, "database connection is back"), 1u) << err;
         EXPECT_NE(database::Conn->query("SELECT CONNECTION_ID()").text(std::size_t{0}), id);
     }

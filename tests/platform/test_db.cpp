@@ -346,7 +346,8 @@ TEST_F(DbTest, ASilentServerIsGivenUpAfterTheAnswerWaitAndReachedAgainOnceItAnsw
 {
     Connection c;
     c.setLockWait(1);
-    c.open(boardConnectionString() + ";CONN_TIMEOUT=1;READ_TIMEOUT=2;WRITE_TIMEOUT=2");
+    c.setAnswerWait(2);
+    c.open(boardConnectionString());
     c.execute("INSERT INTO t VALUES (1,'before',NULL)");
     const long attemptsBefore = support::connectionAttempts();
     testing::internal::CaptureStderr();
@@ -371,7 +372,7 @@ TEST_F(DbTest, ASilentServerIsGivenUpAfterTheAnswerWaitAndReachedAgainOnceItAnsw
         EXPECT_FALSE(frozen.ranOut());
     }
     // The server counts the attempts that queued while it stood still once
-    // it runs again: the one reopen that waited, and the count's own.
+    // it runs again: the one reopen that waits beside, and the count's own.
     EXPECT_EQ(support::connectionAttempts() - attemptsBefore, 2);
     bool back = false;
     for (int i = 0; i < 100 && !back; ++i) {

@@ -2,7 +2,6 @@
 
 #include "platform/db/errors.h"
 #include "platform/db/quoting.h"
-#include "platform/number.h"
 #include "platform/os/log.h"
 
 #include <sql.h>
@@ -10,6 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <optional>
 
 namespace platform::db {
@@ -127,14 +129,20 @@ Recordset fetchAll(SQLHSTMT st)
     return Recordset(std::move(columns), std::move(rows));
 }
 
-// A reopen that took this long waited for a server that does not answer; a
-// refusal (a stopped server) comes back at once and is tried every time.
+// How long an open waits for the server's greeting (the driver's
+// CONN_TIMEOUT; it ignores the ODBC login-timeout attribute): on the board's
+// thread briefly, so that a server that accepts but never answers costs a
+// tick little; beside it long, so that a server process that stood still is
+// met the moment it runs again, with few tries piling up in its queue (each
+// one it finds broken when it runs again counts against the board's PC,
+// which the server blocks after max_connect_errors of them).
+constexpr int kLoginWaitSeconds = 2;
+constexpr int kLoginWaitBesideSeconds = 10;
+// A reopen on the board's thread that took this long waited for a server
+// that does not answer; a refusal (a stopped server) comes back at once.
 constexpr std::chrono::milliseconds kSlowReopen{250};
-// A reopen that had to wait is not tried again before this many times its
-// wait has passed: against a silent server each try waits the login timeout
-// (2 s), so the board's thread is held a quarter of the time at most, and a
-// server that answers again is reached at most 6 s later.
-constexpr int kReopenHoldFactor = 3;
+// The pause between two tries of the reopen beside the board's thread.
+constexpr std::chrono::seconds kBesidePause{1};
 // A lost connection whose statement waited this close to the answer wait (or
 // longer) was given up on a server that stopped answering.
 constexpr std::chrono::milliseconds kAnswerWaitSlack{500};
@@ -169,37 +177,132 @@ struct Connection::Impl {
     bool inTx = false;
     bool reopenWanted = false; // the server went away: open again at the next call
     std::string connectionString;
+    std::string server; // its name for the lines about it
     std::optional<int> lockWait;        // asked for
     std::optional<int> appliedLockWait; // as the session has it now
-    // The last reopen that had to wait: its error is given again until retryAt.
-    std::optional<DbError> reopenFailure;
-    SteadyClock::time_point retryAt{};
-    // What the connection string says of the server: its name for the lines
-    // about it, and how long the driver waits for any answer (READ_TIMEOUT).
-    std::string server;
     std::optional<std::chrono::seconds> answerWait;
     SteadyClock::time_point lostAt{};
 
-    void connect()
+    // The reopen that goes on beside the board's thread while the server does
+    // not answer: it tries over and over, and the board's thread takes the
+    // connection it opened at its next statement. It shares only the ODBC
+    // environment (the driver manager guards its lists) and this.
+    struct Beside {
+        std::thread thread;
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool stop = false;
+        SQLHDBC opened = SQL_NULL_HDBC;
+        DbError failure; // the latest try's
+        explicit Beside(DbError first) : failure(std::move(first)) {}
+    };
+    std::unique_ptr<Beside> beside;
+
+    // The connection string with the waits of an open that waits at most
+    // `loginWaitSeconds` for the server's greeting.
+    std::string withWaits(int loginWaitSeconds) const
+    {
+        std::string text = connectionString;
+        if (!text.empty() && text.back() != ';')
+            text += ';';
+        text += "CONN_TIMEOUT=" + std::to_string(loginWaitSeconds);
+        if (answerWait) {
+            const std::string seconds = std::to_string(answerWait->count());
+            text += ";READ_TIMEOUT=" + seconds + ";WRITE_TIMEOUT=" + seconds;
+        }
+        return text;
+    }
+
+    // A new connection handle of `env`, open. Safe beside the board's thread.
+    static SQLHDBC openHandle(SQLHENV env, std::string text)
     {
         SQLHDBC h = SQL_NULL_HDBC;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &h)))
             fail(SQL_HANDLE_ENV, env);
         SQLCHAR out[1024];
         SQLSMALLINT outLen = 0;
-        auto* in = reinterpret_cast<SQLCHAR*>(const_cast<char*>(connectionString.c_str()));
+        auto* in = reinterpret_cast<SQLCHAR*>(text.data());
         SQLRETURN rc = SQLDriverConnect(h, nullptr, in, SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) {
             auto d = diagnose(SQL_HANDLE_DBC, h, rc);
             SQLFreeHandle(SQL_HANDLE_DBC, h);
             throw DbError(d.native, d.state, d.text);
         }
+        return h;
+    }
+
+    static void closeHandle(SQLHDBC h)
+    {
+        SQLDisconnect(h);
+        SQLFreeHandle(SQL_HANDLE_DBC, h);
+    }
+
+    // Makes an open handle the connection, with its session settings.
+    void adopt(SQLHDBC h)
+    {
         dbc = h;
         connected = true;
         inTx = false;
         reopenWanted = false;
         appliedLockWait.reset();
         applyLockWait();
+    }
+
+    void connect() { adopt(openHandle(env, withWaits(kLoginWaitSeconds))); }
+
+    // A reopen that found no server, however the driver words it ("lost
+    // connection at handshake" from a server that does not even greet), is a
+    // connection that could not be made, and part of the outage said when
+    // the connection was lost. Any other refusal (the account's password
+    // changed meanwhile) is news.
+    static DbError reopenFailure(const DbError& e)
+    {
+        const bool noServer = e.kind() == ErrorKind::ConnectionLost;
+        return DbError(e.nativeCode(), noServer ? "08001" : e.sqlState(), e.description(), noServer);
+    }
+
+    void startBeside(DbError first)
+    {
+        beside = std::make_unique<Beside>(std::move(first));
+        beside->thread = std::thread([env = env, text = withWaits(kLoginWaitBesideSeconds), b = beside.get()] {
+            for (;;) {
+                SQLHDBC h = SQL_NULL_HDBC;
+                std::optional<DbError> failure;
+                try {
+                    h = openHandle(env, text);
+                } catch (const DbError& e) {
+                    failure = reopenFailure(e);
+                }
+                std::unique_lock lock(b->mutex);
+                if (h != SQL_NULL_HDBC) {
+                    if (b->stop)
+                        closeHandle(h);
+                    else
+                        b->opened = h;
+                    return;
+                }
+                b->failure = *failure;
+                if (b->wake.wait_for(lock, kBesidePause, [b] { return b->stop; }))
+                    return;
+            }
+        });
+    }
+
+    // Ends the reopen beside the board's thread, waiting for a try under way
+    // (a login wait at most).
+    void stopBeside()
+    {
+        if (!beside)
+            return;
+        {
+            std::lock_guard lock(beside->mutex);
+            beside->stop = true;
+        }
+        beside->wake.notify_all();
+        beside->thread.join();
+        if (beside->opened != SQL_NULL_HDBC)
+            closeHandle(beside->opened);
+        beside.reset();
     }
 
     // Both waits: innodb_lock_wait_timeout for rows, lock_wait_timeout for
@@ -235,40 +338,39 @@ struct Connection::Impl {
     }
 
     // Opens again a connection that the server dropped. While the server is
-    // still away this fails with the driver's own error; a reopen that had to
-    // wait (a server that does not answer) is not tried again before twice
-    // its wait has passed, so it holds the board's ticks a third of the time
-    // at most.
+    // still away this fails with the driver's own error: at once while it
+    // refuses (it is stopped), tried again at every statement; a server that
+    // does not answer is tried beside the board's thread instead, and the
+    // statements fail at once until that has opened the connection.
     void ensureOpen()
     {
         if (connected)
             return;
         if (!reopenWanted)
             throw objectClosed();
-        const auto now = SteadyClock::now();
-        if (reopenFailure && now < retryAt)
-            throw *reopenFailure;
-        try {
-            connect();
-        } catch (const DbError& e) {
-            if (connected) { // open, but a session statement failed: not a lost server
-                reopenFailure.reset();
-                throw;
+        if (beside) {
+            SQLHDBC h = SQL_NULL_HDBC;
+            {
+                std::lock_guard lock(beside->mutex);
+                if (beside->opened == SQL_NULL_HDBC)
+                    throw beside->failure;
+                std::swap(h, beside->opened);
             }
-            // However the driver words it (a server that does not even greet
-            // gives "lost connection at handshake"), a reopen that found no
-            // server is a connection that could not be made.
-            const DbError failure = e.kind() == ErrorKind::ConnectionLost
-                                        ? DbError(e.nativeCode(), "08001", e.description())
-                                        : e;
-            const auto took = SteadyClock::now() - now;
-            if (took >= kSlowReopen) {
-                reopenFailure = failure;
-                retryAt = SteadyClock::now() + kReopenHoldFactor * took;
+            stopBeside();
+            adopt(h);
+        } else {
+            const auto started = SteadyClock::now();
+            try {
+                connect();
+            } catch (const DbError& e) {
+                if (connected) // open, but a session statement failed: not a lost server
+                    throw;
+                const DbError failure = reopenFailure(e);
+                if (failure.said() && SteadyClock::now() - started >= kSlowReopen)
+                    startBeside(failure);
+                throw failure;
             }
-            throw failure;
         }
-        reopenFailure.reset();
         platform::os::logLine("the database connection is back: " + server + " answers again, " +
                               std::to_string(wholeSeconds(SteadyClock::now() - lostAt)) + " s after it was lost");
     }
@@ -300,16 +402,19 @@ struct Connection::Impl {
         const auto waited = lostAt - sent;
         disconnect();
         reopenWanted = true;
-        reopenFailure.reset();
-        if (answerWait && waited + kAnswerWaitSlack >= *answerWait)
+        DbError failure(d.native, d.state, d.text, true);
+        if (answerWait && waited + kAnswerWaitSlack >= *answerWait) {
             platform::os::logLine("the database server " + server + " did not answer for " +
                                   std::to_string(wholeSeconds(waited)) +
                                   " s; the statement is given up and the connection opened again once the server "
                                   "answers");
-        else
+            // Not tried again on the board's thread: it would only wait.
+            startBeside(DbError(d.native, "08001", d.text, true));
+        } else {
             platform::os::logLine("the database connection was lost (" + d.text +
                                   "); it is opened again at the next statement");
-        throw DbError(d.native, d.state, d.text);
+        }
+        throw failure;
     }
 
     // A call on the connection itself (autocommit, the end of a transaction).
@@ -393,32 +498,38 @@ Connection::Connection() : d_(std::make_unique<Impl>())
 
 Connection::~Connection()
 {
+    d_->stopBeside();
     d_->disconnect();
     if (d_->env != SQL_NULL_HENV)
         SQLFreeHandle(SQL_HANDLE_ENV, d_->env);
 }
 
 void Connection::setLockWait(int seconds) { d_->lockWait = seconds; }
+
+void Connection::setAnswerWait(int seconds)
+{
+    if (seconds > 0)
+        d_->answerWait = std::chrono::seconds(seconds);
+    else
+        d_->answerWait.reset();
+}
 std::optional<int> Connection::lockWait() const { return d_->lockWait; }
 
 void Connection::open(const std::string& connectionString)
 {
+    d_->stopBeside();
     d_->disconnect();
     d_->reopenWanted = false;
-    d_->reopenFailure.reset();
     d_->connectionString = connectionString;
     d_->server = serverOf(connectionString);
-    d_->answerWait.reset();
-    if (const auto wait = platform::readNumber<int>(connectionValue(connectionString, "READ_TIMEOUT")); wait && *wait > 0)
-        d_->answerWait = std::chrono::seconds(*wait);
     d_->connect();
 }
 
 void Connection::close()
 {
+    d_->stopBeside();
     d_->disconnect();
     d_->reopenWanted = false;
-    d_->reopenFailure.reset();
 }
 bool Connection::isOpen() const { return d_->connected; }
 bool Connection::inTransaction() const { return d_->inTx; }

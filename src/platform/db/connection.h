@@ -25,11 +25,14 @@ using Params = std::vector<Value>;
 // three times that wait has passed.
 //
 // A server that stops answering without closing anything (its PC off, its
-// cable pulled, its process stopped) is met by the driver's answer wait, the
-// connection string's READ_TIMEOUT: the statement that waited it out fails,
-// the line about it names the server and the wait, and the connection is
-// treated as lost. Without READ_TIMEOUT a statement waits as long as the
-// silence.
+// cable pulled, its process stopped) is met by the answer wait: the
+// statement that waited it out fails, one line names the server and the
+// wait, and the connection is lost. From then on it is opened again beside
+// the board's thread, so that every statement fails at once until the server
+// answers, and the next statement after that takes the new connection.
+//
+// The failures of an outage that the connection has said (its loss, a
+// silence, a server still away) come with DbError::said().
 class Connection {
 public:
     Connection();
@@ -44,6 +47,10 @@ public:
     // (re)open; a connection never given one keeps the server's defaults.
     void setLockWait(int seconds);
     std::optional<int> lockWait() const;
+    // How long any call waits for the server's answer before the server is
+    // taken as silent (0: as long as it takes, the default); used from the
+    // next open on. Every open waits at most 2 s for the server's greeting.
+    void setAnswerWait(int seconds);
     void open(const std::string& connectionString);
     void close();
     bool isOpen() const;

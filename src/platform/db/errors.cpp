@@ -42,11 +42,17 @@ AppError::AppError(std::int32_t number, std::string description)
 {
 }
 
-DbError::DbError(long nativeCode, std::string sqlState, std::string description)
+DbError::DbError(long nativeCode, std::string sqlState, std::string description, bool said)
     : AppError(classify(nativeCode, sqlState) == ErrorKind::DamagedTable ? kErrDamagedTable : kErrUnspecified,
                std::move(description)),
-      native_(nativeCode), sqlState_(std::move(sqlState))
+      native_(nativeCode), sqlState_(std::move(sqlState)), said_(said)
 {
+}
+
+bool alreadySaid(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    return db && db->said();
 }
 
 bool serverUnreachable(const std::exception& e)

@@ -52,15 +52,23 @@ AppError overflow();
 
 class DbError : public AppError {
 public:
-    DbError(long nativeCode, std::string sqlState, std::string description);
+    // `said`: the connection has written its own line about this failure
+    // (a lost connection, a silent server, a server still away), so that
+    // the ticks that meet it need not say it again.
+    DbError(long nativeCode, std::string sqlState, std::string description, bool said = false);
     long nativeCode() const { return native_; }
     const std::string& sqlState() const { return sqlState_; }
     ErrorKind kind() const { return classify(native_, sqlState_); }
+    bool said() const { return said_; }
 
 private:
     long native_;
     std::string sqlState_;
+    bool said_;
 };
+
+// Whether `e` is a database failure that the connection has already said.
+bool alreadySaid(const std::exception& e);
 
 // Whether a failure says that no database server could be reached: opening
 // the connection (again) found none at its socket or port. A connection that

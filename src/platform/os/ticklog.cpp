@@ -1,5 +1,6 @@
 #include "platform/os/ticklog.h"
 
+#include "platform/db/errors.h"
 #include "platform/os/log.h"
 
 #include <map>
@@ -36,6 +37,12 @@ void TickLog::failed(const std::string& text)
 {
     if (first(text))
         logLine(text);
+}
+
+void TickLog::failed(const std::string& text, const std::exception& cause)
+{
+    if (!platform::db::alreadySaid(cause))
+        failed(text);
 }
 
 TickLog& tickLog(const std::string& owner, const std::string& tick) { return logs()[owner + ' ' + tick]; }

@@ -4,6 +4,7 @@
 // writes each distinct line once until it succeeds again.
 #pragma once
 
+#include <exception>
 #include <set>
 #include <string>
 
@@ -16,6 +17,10 @@ public:
     bool first(const std::string& message);
     // Writes "Display: <text>" to the log when it is the first of its kind.
     void failed(const std::string& text);
+    // The same for a failure with its cause, unless the cause has been said
+    // where it happened: a lost database connection and its return are said
+    // once by the connection, not again by every tick that meets the outage.
+    void failed(const std::string& text, const std::exception& cause);
     // The tick ran through: the next failure is written again.
     void succeeded() { seen_.clear(); full_ = false; }
 
