@@ -287,7 +287,7 @@ target_link_libraries(display_database PUBLIC display_platform)
 #include \"platform/val.h\"
 === src/database/shared.cpp
 #include \"database/shared.h\"
-#include <vector>
+#include <climits>
 === src/calls/CMakeLists.txt
 add_library(display_calls STATIC engine.cpp)
 target_link_libraries(display_calls PUBLIC display_database)
