@@ -432,7 +432,7 @@ target_link_libraries(display_boards PUBLIC display_calls display_panels)'
   # lines, and nothing else.
   for ((i = 0; i < ${#cases[@]}; i += 3)); do
     if [ "${cases[i + 1]}" = pass ]; then
-      rm -f $(sed -n "s|^=== \([^ ]*\).*|$fx/\1|p" <<< "${cases[i + 2]}")
+      sed -n "s|^=== \([^ ]*\).*|$fx/\1|p" <<< "${cases[i + 2]}" | xargs -r -d '\n' rm -f --
     else
       write "${cases[i + 2]}"
     fi
