@@ -1,28 +1,30 @@
 #!/usr/bin/env bash
-# Checks that the folders of src/ import one way: a folder includes only its
-# own headers and those of the folders below it, its CMake library links only
-# the libraries below it, and every folder of src/ belongs to a layer.
+# Checks that the folders of src/ import one way, from what the compiler
+# really read, on a built tree: every object of every target (src/, tests/,
+# bench/) includes only headers of its own folder and of the folders of the
+# libraries it links, directly or through what they link; a library of src/
+# links only libraries below it; every folder of src/ belongs to a layer, and
+# src/ holds no symbolic link.
 #
-#   check-layers.sh [SRC]       the tree (default: src/ beside this script)
-#   check-layers.sh --self-test [COMPILER]
-#                               proves that the check fails on each way of
-#                               writing an upward include, on an upward link
-#                               and on a folder in no layer, and that the
-#                               include-path check (with COMPILER, default
-#                               $CXX or c++) fails on an include path that
-#                               reaches a folder above or misses its own
-#   check-layers.sh --include-paths LIST COMPILER [SRC]
-#                               asks the compiler, with each library's own
-#                               include path (LIST: lines "folder dir|dir|..."
-#                               that the build writes), whether it finds a
-#                               header of a folder above: it must not, and it
-#                               must find the library's own headers
+#   check-layers.sh [BUILD]     the build folder (default: build/ beside
+#                               scripts/), built with Ninja
+#   check-layers.sh --self-test [CMAKE [NINJA [COMPILER]]]
+#                               builds a small tree that writes includes in
+#                               the ways that fool a reader of the text and
+#                               proves that the check judges each as the
+#                               compiler does
 #
-# An include is followed the way the compiler follows it: a quoted one beside
-# the including file first, then on the include path (src/); an angled one on
-# the include path. So <boards/x.h>, "../boards/x.h" and "boards/x.h" all land
-# in boards/, with or without blanks before and after the '#'.
+# What an object included is Ninja's record of the compiler's dependency
+# output (ninja -t deps): whatever the spelling (a comment, #if 0, a line
+# splice, a macro, a byte-order mark, a relative path, "..", a file included
+# by a file), only what the compiler opened counts. Each header is placed in
+# its folder by its real path. What each target links comes from
+# layer-targets.txt, which scripts/layers.cmake has CMake write into the build.
+# A record older than the files it names is refused: build first.
 set -euo pipefail
+shopt -s nullglob
+# Paths are compared byte by byte, under any locale.
+export LC_ALL=C
 
 # From the bottom. Folders on one line form one layer of the design; within a
 # layer the order is the order of their libraries.
@@ -34,269 +36,449 @@ LAYERS=(
   panels
   app
 )
-declare -A RANK
-for i in "${!LAYERS[@]}"; do RANK[${LAYERS[$i]}]=$i; done
 
-SOURCES=(--include='*.h' --include='*.hh' --include='*.hpp' --include='*.hxx' --include='*.inl' --include='*.ipp'
-  --include='*.tpp' --include='*.c' --include='*.cc' --include='*.cpp' --include='*.cxx')
-# A preprocessor line that pulls in another file: '#' (or its digraph '%:'),
-# blanks allowed before and after it.
-DIRECTIVE='^[[:space:]]*(#|%:)[[:space:]]*(include|include_next|import)([^[:alnum:]_]|$)'
-
-# The folder a CMake target belongs to.
-folder_of_target() {
-  case "$1" in
-    scrollet) echo marquee ;;
-    Display) echo app ;;
-    display_*) echo "${1#display_}" ;;
-    *) echo "" ;;
-  esac
+die() {
+  echo "layers: $*" >&2
+  exit 1
 }
 
-# A path with its "." and ".." steps taken, relative to src/; a path that
-# leaves src/ keeps its leading "..".
-normalize() {
-  local -a out=()
-  local part
-  IFS=/ read -ra parts <<< "$1"
-  for part in "${parts[@]}"; do
-    case "$part" in
-      '' | .) ;;
-      ..) if [ "${#out[@]}" -gt 0 ] && [ "${out[-1]}" != .. ]; then unset 'out[-1]'; else out+=(..); fi ;;
-      *) out+=("$part") ;;
-    esac
-  done
-  local IFS=/
-  echo "${out[*]}"
-}
+# A value of the build's CMakeCache.txt.
+cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
-check() {
-  local src="$1" bad=0 entry name line file where text arg kind inc from to target dir
-  # Every folder of src/ is in a layer, and no code lies beside them.
+# The folders of src/: each in a layer, no code beside them, no link among them.
+check_tree() {
+  local root="$1" src="$1/src" bad=0 entry name layer link
   for entry in "$src"/*; do
     name="${entry##*/}"
     if [ -d "$entry" ]; then
-      if [ -z "${RANK[$name]+x}" ]; then
-        echo "layers: $entry is a folder of src/ in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
-        bad=1
-      fi
+      for layer in "${LAYERS[@]}"; do [ "$layer" != "$name" ] || continue 2; done
+      echo "layers: src/$name is a folder of src/ in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
+      bad=1
     elif [ "$name" != CMakeLists.txt ]; then
-      echo "layers: $entry lies in src/ itself, in no folder and so in no layer" >&2
+      echo "layers: src/$name lies in src/ itself, in no folder and so in no layer" >&2
       bad=1
     fi
   done
-
-  while IFS= read -r line; do
-    file="${line%%:*}"
-    where="${line#*:}"
-    where="$file:${where%%:*}"
-    text="${line#*:}"
-    text="${text#*:}"
-    from="${file#"$src"/}"
-    dir="${from%/*}"
-    from="${from%%/*}"
-    [ -n "${RANK[$from]+x}" ] || continue # a folder in no layer, reported above
-    # What follows the directive word: "path", <path> or anything else.
-    [[ "$text" =~ ^[[:space:]]*(#|%:)[[:space:]]*(include_next|include|import)[[:space:]]*(.*)$ ]]
-    arg="${BASH_REMATCH[3]}"
-    case "$arg" in
-      \"*\"*) kind=quoted inc="${arg#\"}" inc="${inc%%\"*}" ;;
-      \<*\>*) kind=angled inc="${arg#<}" inc="${inc%%>*}" ;;
-      *)
-        echo "layers: $where includes $arg, which the check cannot follow; name the header as \"folder/file.h\"" >&2
-        bad=1
-        continue
-        ;;
-    esac
-    target=""
-    if [ "$kind" = quoted ]; then
-      target="$(normalize "$dir/$inc")"
-      [ -e "$src/$target" ] || target=""
-    fi
-    [ -n "$target" ] || target="$(normalize "$inc")"
-    if [ "${target%%/*}" = .. ]; then
-      echo "layers: $where includes $inc, which lies outside src/" >&2
-      bad=1
-      continue
-    fi
-    to="${target%%/*}"
-    [ "$to" != "$target" ] || continue # a header of the system or of Qt
-    [ -n "${RANK[$to]+x}" ] || continue # a library's header, or a folder in no layer
-    if [ "${RANK[$to]}" -gt "${RANK[$from]}" ]; then
-      echo "layers: $where includes $inc, from $to, a folder above $from" >&2
-      bad=1
-    fi
-  done < <(grep -rnE "${SOURCES[@]}" "$DIRECTIVE" "$src" || true)
-
-  for dir in "${LAYERS[@]}"; do
-    [ -d "$src/$dir" ] || continue
-    while IFS= read -r file; do
-      for target in $(awk '/target_link_libraries\(/ { on = 1 } on { print } on && /\)/ { on = 0 }' "$file" |
-        tr ' ()' '\n\n\n' | grep -E '^(display_|scrollet$)' || true); do
-        to=$(folder_of_target "$target")
-        [ -n "$to" ] && [ -n "${RANK[$to]+x}" ] || continue
-        if [ "${RANK[$to]}" -gt "${RANK[$dir]}" ]; then
-          echo "layers: $file links $target, from $to, a folder above $dir" >&2
-          bad=1
-        fi
-      done
-    done < <(find "$src/$dir" -name CMakeLists.txt)
-  done
+  # A header reached through a link would belong to two folders at once.
+  while IFS= read -r -d '' link; do
+    echo "layers: ${link#"$root"/} is a symbolic link (to $(readlink "$link")); src/ holds no links" >&2
+    bad=1
+  done < <(find "$src" -type l -print0)
   return $bad
 }
 
-# The compiler's own answer: with a library's include path, does a header of
-# a folder above it exist? Each folder is probed with one of its headers.
-check_include_paths() {
-  local list="$1" compiler="$2" src="$3" bad=0 folder dirs other probe tmp
-  local -A header
-  for folder in "${LAYERS[@]}"; do
-    [ -d "$src/$folder" ] || continue
-    probe="$(cd "$src" && find "$folder" -name '*.h' | sort | head -n 1)"
-    [ -n "$probe" ] && header[$folder]="$probe"
-  done
-  [ -s "$list" ] || { echo "layers: $list lists no library" >&2; return 1; }
+check() {
+  local build="$1" root generator ninja tmp bad=0
+  [ -f "$build/CMakeCache.txt" ] || die "$build is no CMake build folder (it has no CMakeCache.txt)"
+  build="$(realpath "$build")"
+  root="$(realpath "$(cache_value "$build" CMAKE_HOME_DIRECTORY)")"
+  generator="$(cache_value "$build" CMAKE_GENERATOR)"
+  [ "$generator" = Ninja ] ||
+    die "$build is built by \"$generator\"; the check reads Ninja's record of what each object included: configure it with -G Ninja"
+  ninja="$(cache_value "$build" CMAKE_MAKE_PROGRAM)"
+  [ -f "$build/layer-targets.txt" ] || die "$build has no layer-targets.txt: the top CMakeLists.txt calls display_write_layer_targets()"
+  [ -f "$build/compile_commands.json" ] || die "$build has no compile_commands.json: the project sets CMAKE_EXPORT_COMPILE_COMMANDS"
+
+  check_tree "$root" || bad=1
+
   tmp="$(mktemp -d)"
-  while read -r folder dirs; do
-    [ -n "${RANK[$folder]+x}" ] || { echo "layers: $list names $folder, a folder in no layer" >&2; bad=1; continue; }
-    {
-      if [ -n "${header[$folder]+x}" ]; then
-        echo "#if !__has_include(\"${header[$folder]}\")"
-        echo "#error \"does not reach its own header ${header[$folder]}\""
-        echo "#endif"
-      fi
-      for other in "${LAYERS[@]}"; do
-        [ "${RANK[$other]}" -gt "${RANK[$folder]}" ] && [ -n "${header[$other]+x}" ] || continue
-        echo "#if __has_include(\"${header[$other]}\")"
-        echo "#error \"reaches ${header[$other]} of $other, a folder above $folder\""
-        echo "#endif"
-      done
-    } > "$tmp/probe.cpp"
-    local -a flags=()
-    IFS='|' read -ra parts <<< "$dirs"
-    for d in "${parts[@]}"; do [ -n "$d" ] && flags+=("-I$d"); done
-    if ! (cd "$tmp" && "$compiler" -std=c++20 -fsyntax-only "${flags[@]}" probe.cpp 2> "$tmp/errors"); then
-      if grep -q 'error: #error' "$tmp/errors"; then
-        sed -nE "s/.*error: #error \"(.*)\"$/layers: the include path of the $folder library \1/p" "$tmp/errors" >&2
-      else
-        echo "layers: $compiler could not read the include path of the $folder library:" >&2
-        head -n 5 "$tmp/errors" >&2
-      fi
-      bad=1
-    fi
-  done < "$list"
-  rm -rf "$tmp"
+  # shellcheck disable=SC2064
+  trap "rm -rf '$tmp'" EXIT
+  # Every compile of the build: its object and its source.
+  awk '
+    function unquote(s) { sub(/^[^:]*: *"/, "", s); sub(/",? *$/, "", s); gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
+    /^  "command": / { if (match($0, / -o [^ ]+/)) object = substr($0, RSTART + 4, RLENGTH - 4) }
+    /^  "output": / { object = unquote($0) }
+    /^  "file": / { file = unquote($0) }
+    /^}/ { print object "\t" file; object = file = "" }
+  ' "$build/compile_commands.json" > "$tmp/objects"
+  "$ninja" -C "$build" -t deps > "$tmp/deps"
+  # Each file named there, as written, with its real path and its time.
+  {
+    cut -f2 "$tmp/objects"
+    sed -n 's/^    //p' "$tmp/deps"
+  } | sort -u > "$tmp/paths"
+  (
+    cd "$build"
+    xargs -r -d '\n' -a "$tmp/paths" realpath -m -- > "$tmp/real"
+    xargs -r -d '\n' -a "$tmp/paths" stat --printf '%Y %.9Y\t%n\n' -- > "$tmp/times" 2> /dev/null || true
+  )
+  paste "$tmp/paths" "$tmp/real" > "$tmp/files"
+
+  awk -F '\t' -v root="$root" -v build="$build" -v layers="${LAYERS[*]}" -v BUILD_HINT="$1" '
+    function under(path, dir) { return index(path, dir "/") == 1 }
+    function shown(path) { return under(path, root) ? substr(path, length(root) + 2) : path }
+    # Is time a (seconds and nanoseconds) later than the record b (nanoseconds)?
+    function later(a, b,   s, n) {
+      split(a, s, " "); n = s[2]; sub(/^[0-9]*\./, "", n)
+      if (s[1] != substr(b, 1, length(b) - 9)) return s[1] + 0 > substr(b, 1, length(b) - 9) + 0
+      return n + 0 > substr(b, length(b) - 8) + 0
+    }
+    function problem(line) { print "layers: " line > "/dev/stderr"; bad = 1 }
+    BEGIN {
+      n = split(layers, order, " ")
+      for (i = 1; i <= n; i++) rank[order[i]] = i
+    }
+    FILENAME == ARGV[1] {           # layer-targets.txt
+      t = $1
+      targets[++ntargets] = t
+      if ($2 == root "/src" || under($2, root "/src")) {
+        inside[t] = 1
+        folder[t] = substr($2, length(root) + 6); sub(/\/.*/, "", folder[t])
+      } else {
+        folder[t] = $2 == root ? "." : shown($2)
+      }
+      bin = $3
+      prefix[t] = (bin == build ? "" : substr(bin, length(build) + 2) "/") "CMakeFiles/" t ".dir/"
+      for (i = 4; i <= NF; i++) if ($i != "") links[t, ++nlinks[t]] = $i
+      next
+    }
+    FILENAME == ARGV[2] { object[++nobjects] = $1; source[$1] = $2; next }   # the compiles
+    FILENAME == ARGV[3] { real[$1] = $2; next }                              # path -> real path
+    FILENAME == ARGV[4] { times[$2] = $1; next }                             # path -> time
+    {                                                                        # ninja -t deps
+      if (match($0, /: #deps [0-9]+, deps mtime [0-9]+ \((VALID|STALE)\)$/)) {
+        current = substr($0, 1, RSTART - 1)
+        split(substr($0, RSTART), w, " ")
+        recorded[current] = w[6]
+        if ($0 ~ /STALE\)$/) stale[current] = 1
+      } else if (substr($0, 1, 4) == "    ") {
+        deps[current, ++ndeps[current]] = substr($0, 5)
+      }
+    }
+    END {
+      # What each target reaches: its own folder and those of every project
+      # target it links, directly or through what they link.
+      for (k = 1; k <= ntargets; k++) {
+        t = targets[k]
+        split("", seen); top = 0; stack[++top] = t; seen[t] = 1
+        while (top > 0) {
+          u = stack[top--]
+          if (u in inside) reach[t, folder[u]] = 1
+          for (i = 1; i <= nlinks[u]; i++) {
+            v = links[u, i]
+            if ((v in folder) && !(v in seen)) { seen[v] = 1; stack[++top] = v }
+          }
+        }
+        if (!(t in inside)) continue
+        # A library of src/ links only libraries below it.
+        for (i = 1; i <= nlinks[t]; i++) {
+          v = links[t, i]
+          if (!(v in folder)) continue
+          if (!(v in inside))
+            problem(t " of src/" folder[t] " links " v ", from " folder[v] ", outside src/")
+          else if ((folder[v] in rank) && (folder[t] in rank) && rank[folder[v]] > rank[folder[t]])
+            problem(t " of src/" folder[t] " links " v ", from " folder[v] ", a folder above " folder[t])
+        }
+      }
+
+      for (k = 1; k <= nobjects; k++) {
+        o = object[k]
+        t = ""
+        for (j = 1; j <= ntargets; j++)
+          if (index(o, prefix[targets[j]]) == 1 && length(prefix[targets[j]]) > length(prefix[t])) t = targets[j]
+        if (t == "") { problem(o " belongs to no target of layer-targets.txt"); continue }
+        file = shown(real[source[o]])
+        # A record older than a file it names says nothing of that file now.
+        old = ""
+        if (!(o in recorded) || (o in stale)) old = o " has no record of what it included"
+        for (i = 1; old == "" && i <= ndeps[o]; i++) {
+          d = deps[o, i]
+          if (!(d in times)) old = shown(real[d]) " is gone since " o " was compiled"
+          else if (later(times[d], recorded[o])) old = shown(real[d]) " changed after " o " was compiled"
+        }
+        if (old != "") { if (!unbuilt++) first = old; continue }
+        for (i = 1; i <= ndeps[o]; i++) {
+          r = real[deps[o, i]]
+          if (under(r, build)) continue                     # made by the build (moc)
+          header = shown(r)
+          if (under(r, root "/src")) {
+            g = substr(r, length(root) + 6)
+            if (index(g, "/") == 0) continue                # in src/ itself: said above
+            sub(/\/.*/, "", g)
+            if (!(g in rank) || ((t, g) in reach)) continue # a folder in no layer: said above
+            if ((t in inside) && (folder[t] in rank) && rank[g] > rank[folder[t]])
+              why = "a folder above " folder[t]
+            else
+              why = "which " t " of " folder[t] " does not link"
+          } else if (under(r, root) && (t in inside)) {
+            g = ""; why = "which lies outside src/"
+          } else {
+            continue                                        # the system, Qt, tests and benchmarks
+          }
+          if ((file, header) in said) continue
+          said[file, header] = 1
+          problem(file " includes " header (g == "" ? ", " : ", from " g ", ") why)
+        }
+        checked++
+      }
+      if (unbuilt)
+        problem(unbuilt " of " nobjects " objects are not as the tree is now (" first "): run cmake --build " \
+                BUILD_HINT " first; the check judges what the compiler read")
+      if (!bad && checked == 0) problem(BUILD_HINT " holds no compiled object")
+      if (!bad) print "layers: " checked " objects include only their own folder and the folders their targets link; every library of src/ links only those below it"
+      exit bad
+    }
+  ' "$build/layer-targets.txt" "$tmp/objects" "$tmp/files" "$tmp/times" "$tmp/deps" || bad=1
   return $bad
 }
 
 self_test() {
-  local compiler="$1" tmp failed=0
-  tmp=$(mktemp -d)
+  local cmake="$1" ninja="$2" compiler="$3" here tmp fx failed=0 i
+  here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  tmp="$(mktemp -d)"
   # shellcheck disable=SC2064
   trap "rm -rf '$tmp'" EXIT
-  # A tree of three layers, each with a header.
-  fresh() {
-    rm -rf "$tmp/src"
-    mkdir -p "$tmp/src/database" "$tmp/src/boards" "$tmp/src/platform/db"
-    echo '#pragma once' > "$tmp/src/boards/variants.h"
-    echo '#pragma once' > "$tmp/src/database/shared.h"
-    echo '#pragma once' > "$tmp/src/platform/db/db.h"
+  fx="$tmp/fixture"
+
+  # Files given as text: a line "=== path" starts a file, "=== path -> target"
+  # makes a symbolic link; each line goes through printf %b, so that \\ is a
+  # backslash and \xEF a byte.
+  write() {
+    local path="" line dir
+    while IFS= read -r line; do
+      if [[ "$line" == "=== "* ]]; then
+        path="${line#=== }"
+        dir="$fx/${path%% -> *}"
+        dir="${dir%/*}"
+        [ -d "$dir" ] || mkdir -p "$dir"
+        if [[ "$path" == *" -> "* ]]; then
+          ln -s "${path#* -> }" "$fx/${path%% -> *}"
+          path=""
+        else
+          : > "$fx/$path"
+        fi
+      elif [ -n "$path" ]; then
+        printf '%b\n' "$line" >> "$fx/$path"
+      fi
+    done <<< "$1"
   }
-  # Runs the check on the tree as it stands (or the command given after
-  # the two words): "pass", or the line that it must write (a part of it).
-  expect() {
-    local what="$1" want="$2" got
-    shift 2
-    [ "$#" -gt 0 ] || set -- check "$tmp/src"
-    if "$@" 2> "$tmp/out"; then got=pass; else got=fail; fi
-    if [ "$want" = pass ] && [ "$got" = pass ]; then return; fi
-    if [ "$want" != pass ] && [ "$got" = fail ] && grep -qF -- "$want" "$tmp/out"; then return; fi
-    if [ "$want" = pass ]; then want="pass"; else want="fail with \"$want\""; fi
-    echo "self-test: $what: the check should $want; it did $got" >&2
-    sed 's/^/  /' "$tmp/out" >&2
+
+  # Five folders in a chain of libraries, a benchmark and a test that link
+  # calls; each file includes what it may. The database library compiles
+  # every .cpp of its folder, one file for each way of writing an include.
+  local base
+  base="=== CMakeLists.txt
+cmake_minimum_required(VERSION 3.25)
+project(LayerFixture LANGUAGES CXX)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+add_subdirectory(src)
+add_subdirectory(tests)
+add_subdirectory(bench)
+include(\"$here/layers.cmake\")
+display_write_layer_targets()
+=== src/CMakeLists.txt
+foreach(folder platform database calls boards panels)
+  add_subdirectory(\${folder})
+endforeach()
+=== src/platform/CMakeLists.txt
+add_library(display_platform STATIC val.cpp)
+target_include_directories(display_platform PUBLIC \${PROJECT_SOURCE_DIR}/src)
+=== src/platform/val.h
+#pragma once
+=== src/platform/val.cpp
+#include \"platform/val.h\"
+=== src/database/CMakeLists.txt
+file(GLOB sources CONFIGURE_DEPENDS *.cpp)
+add_library(display_database STATIC \${sources})
+target_link_libraries(display_database PUBLIC display_platform)
+=== src/database/shared.h
+#pragma once
+#include \"platform/val.h\"
+=== src/database/shared.cpp
+#include \"database/shared.h\"
+#include <climits>
+=== src/calls/CMakeLists.txt
+add_library(display_calls STATIC engine.cpp)
+target_link_libraries(display_calls PUBLIC display_database)
+=== src/calls/engine.h
+#pragma once
+=== src/calls/engine.cpp
+#include \"calls/engine.h\"
+#include \"../database/shared.h\"
+=== src/boards/CMakeLists.txt
+add_library(display_boards STATIC layout.cpp)
+target_link_libraries(display_boards PUBLIC display_calls)
+=== src/boards/layout.h
+#pragma once
+=== src/boards/layout.cpp
+#include \"boards/layout.h\"
+=== src/panels/CMakeLists.txt
+add_library(display_panels STATIC clock.cpp)
+target_link_libraries(display_panels PUBLIC display_boards)
+=== src/panels/clock.h
+#pragma once
+=== src/panels/clock.cpp
+#include \"panels/clock.h\"
+#include \"calls/engine.h\"
+=== bench/CMakeLists.txt
+add_executable(announce_bench announce_bench.cpp)
+target_link_libraries(announce_bench PRIVATE display_calls)
+=== bench/announce_bench.cpp
+#include \"calls/engine.h\"
+int main() {}
+=== tests/CMakeLists.txt
+add_subdirectory(calls)
+=== tests/calls/CMakeLists.txt
+add_executable(test_engine test_engine.cpp)
+target_link_libraries(test_engine PRIVATE display_calls)
+=== tests/calls/test_engine.cpp
+#include \"calls/engine.h\"
+#include \"database/shared.h\"
+int main() {}"
+
+  # Each case: what it is, what the check says of it ("pass", or the lines it
+  # must write, a part of each), and the files it adds to the base tree.
+  local up='includes src/boards/layout.h, from boards, a folder above database'
+  local -a cases=(
+    'an upward include inside /* */' pass '=== src/database/comment.cpp
+/*
+#include "../boards/layout.h"
+*/'
+    'an upward include inside #if 0' pass '=== src/database/if0.cpp
+#if 0
+#include "../boards/layout.h"
+#endif'
+    'a header of the same path beside the including file' pass '=== src/database/boards/layout.h
+#pragma once
+=== src/database/beside.cpp
+#include "boards/layout.h"'
+    'an upward include' "src/database/plain.cpp $up" '=== src/database/plain.cpp
+#include "boards/layout.h"'
+    'an upward include in angle brackets' "src/database/angled.cpp $up" '=== src/database/angled.cpp
+#include <boards/layout.h>'
+    'an upward include spliced over two lines' "src/database/splice.cpp $up" '=== src/database/splice.cpp
+#\\
+include "../boards/layout.h"'
+    'an upward include after a byte-order mark' "src/database/bom.cpp $up" '=== src/database/bom.cpp
+\xEF\xBB\xBF#include "../boards/layout.h"'
+    'an upward include after a comment' "src/database/after_comment.cpp $up" '=== src/database/after_comment.cpp
+/**/ #include "../boards/layout.h"'
+    'an upward include with the digraph %:' "src/database/digraph.cpp $up" '=== src/database/digraph.cpp
+%:include "boards/layout.h"'
+    'an upward include through a macro' "src/database/macro.cpp $up" '=== src/database/macro.cpp
+#define LAYOUT "boards/layout.h"
+#include LAYOUT'
+    'an upward include in a .inc file that the .cpp includes' "src/database/inc.cpp $up" '=== src/database/upward.inc
+#include "../boards/layout.h"
+=== src/database/inc.cpp
+#include "upward.inc"'
+    'an angled include climbing out of its own folder' "src/database/climb_own.cpp $up" '=== src/database/climb_own.cpp
+#include <database/../boards/layout.h>'
+    'a quoted include climbing out of a lower folder' "src/database/climb_lower.cpp $up" '=== src/database/climb_lower.cpp
+#include "platform/../boards/layout.h"'
+    'an include through a symbolic link in src/' "src/database/up is a symbolic link (to ../boards)
+src/database/through_link.cpp $up" '=== src/database/up -> ../boards
+=== src/database/through_link.cpp
+#include "up/layout.h"'
+    'an include of a file outside src/' 'src/database/outside.cpp includes tests/calls/fixture.h, which lies outside src/' \
+    '=== tests/calls/fixture.h
+#pragma once
+=== src/database/outside.cpp
+#include "../../tests/calls/fixture.h"'
+    'an include of a lower folder that is not linked' \
+    'src/panels/clock.cpp includes src/database/shared.h, from database, which display_panels of panels does not link' \
+    '=== src/panels/CMakeLists.txt
+add_library(display_panels STATIC clock.cpp)
+target_link_libraries(display_panels PUBLIC display_platform)
+=== src/panels/clock.cpp
+#include "database/shared.h"'
+    'a benchmark including a folder that it does not link' \
+    'bench/announce_bench.cpp includes src/panels/clock.h, from panels, which announce_bench of bench does not link' \
+    '=== bench/announce_bench.cpp
+#include "../src/panels/clock.h"
+int main() {}'
+    'a test including a folder that it does not link' \
+    'tests/calls/test_engine.cpp includes src/boards/layout.h, from boards, which test_engine of tests/calls does not link' \
+    '=== tests/calls/test_engine.cpp
+#include "boards/layout.h"
+int main() {}'
+    'an upward link' 'display_boards of src/boards links display_panels, from panels, a folder above boards' \
+    '=== src/boards/CMakeLists.txt
+add_library(display_boards STATIC layout.cpp)
+target_link_libraries(display_boards PUBLIC display_calls display_panels)'
+    'a folder in no layer' 'src/extras is a folder of src/ in no layer' '=== src/extras/extra.h
+#pragma once'
+    'a file in src/ itself' 'src/common.h lies in src/ itself' '=== src/common.h
+#pragma once'
+  )
+
+  build_fixture() {
+    if ! "$ninja" -C "$fx/build" -j 4 > "$tmp/build.log" 2>&1; then
+      sed 's/^/    /' "$tmp/build.log" >&2
+      die "self-test: the fixture does not build ($1)"
+    fi
+    if (check "$fx/build") > "$tmp/out" 2>&1; then return 0; else return 1; fi
+  }
+  report() {
+    echo "self-test: $1" >&2
+    sed 's/^/    /' "$tmp/out" >&2
     failed=1
   }
-  # The lines of src/database/shared.cpp, what they are, what the check says.
-  local upward='includes boards/variants.h, from boards, a folder above database'
-  local -a cases=(
-    '#include "boards/variants.h"' 'an upward include' "$upward"
-    '#include <boards/variants.h>' 'an upward include in angle brackets' "$upward"
-    '#include "../boards/variants.h"' 'an upward include by a relative path' 'includes ../boards/variants.h, from boards'
-    '#  include "boards/variants.h"' 'an upward include with blanks after #' "$upward"
-    '  #include "boards/variants.h"' 'an upward include with blanks before #' "$upward"
-    $'\t%:\tinclude"boards/variants.h"' 'an upward include with tabs and the digraph %:' "$upward"
-    '#include_next <boards/variants.h>' 'an upward include_next' "$upward"
-    $'#define BOARD "boards/variants.h"\n#include BOARD' 'an include through a macro' 'includes BOARD, which the check cannot follow'
-    '#include "../../tests/support/x.h"' 'an include of a file outside src/' 'which lies outside src/'
-    $'#include "database/shared.h"\n#include <platform/db/db.h>\n#include <string>\n#include <QDate>'
-    'its own folder, the folder below, the system and Qt' pass
-    $'#include "../platform/db/db.h"\n  #  include "shared.h"' 'downward and own relative includes' pass
-  )
-  local i
+
+  # The base tree with every case that must pass: one build, and the check
+  # finds nothing.
+  write "$base"
+  "$cmake" -S "$fx" -B "$fx/build" -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" -DCMAKE_CXX_COMPILER="$compiler" \
+    > "$tmp/build.log" 2>&1 || { sed 's/^/    /' "$tmp/build.log" >&2; die "self-test: the fixture does not configure"; }
   for ((i = 0; i < ${#cases[@]}; i += 3)); do
-    fresh
-    printf '%s\n' "${cases[i]}" > "$tmp/src/database/shared.cpp"
-    expect "${cases[i + 1]}" "${cases[i + 2]}"
+    [ "${cases[i + 1]}" != pass ] || write "${cases[i + 2]}"
   done
+  build_fixture 'the cases that pass' ||
+    report "the base tree and what the compiler never reads or finds beside the includer should pass; the check failed:"
 
-  # A quoted include finds a header beside the including file first: there
-  # "boards/variants.h" is database's own.
-  fresh
-  mkdir -p "$tmp/src/database/boards"
-  echo '#pragma once' > "$tmp/src/database/boards/variants.h"
-  echo '#include "boards/variants.h"' > "$tmp/src/database/shared.cpp"
-  expect 'a header of the same path beside the including file' pass
-
-  fresh
-  mkdir -p "$tmp/src/extras"
-  echo '#include "boards/variants.h"' > "$tmp/src/extras/extra.cpp"
-  expect 'a folder in no layer' 'src/extras is a folder of src/ in no layer'
-  fresh
-  echo '#pragma once' > "$tmp/src/common.h"
-  expect 'a header in src/ itself' 'common.h lies in src/ itself'
-  fresh
-  printf 'add_library(display_database STATIC shared.cpp)\ntarget_link_libraries(display_database PUBLIC\n  display_platform display_boards)\n' \
-    > "$tmp/src/database/CMakeLists.txt"
-  expect 'an upward link' 'links display_boards, from boards, a folder above database'
-
-  # Include paths as the build lists them, one library a line. Roots that
-  # hold platform alone, and platform with database, are what those two
-  # libraries may be given; src/ itself holds boards too.
-  fresh
-  mkdir -p "$tmp/bottom" "$tmp/lower"
-  cp -r "$tmp/src/platform" "$tmp/bottom/"
-  cp -r "$tmp/src/platform" "$tmp/src/database" "$tmp/lower/"
-  local -a paths=(
-    "database $tmp/src" 'an include root that holds a folder above'
-    'the include path of the database library reaches boards/variants.h of boards, a folder above database'
-    "platform $tmp/bottom|$tmp/lower" 'a right root before a wrong one'
-    'the include path of the platform library reaches database/shared.h of database, a folder above platform'
-    "database $tmp/bottom|$tmp/src/database" 'a root inside its own folder, not above it'
-    'the include path of the database library does not reach its own header database/shared.h'
-    "extras $tmp/lower" 'a library of a folder in no layer' 'names extras, a folder in no layer'
-    "platform $tmp/bottom/\ndatabase $tmp/lower\nboards $tmp/src" 'each library given what lies at and below it' pass
-  )
-  for ((i = 0; i < ${#paths[@]}; i += 3)); do
-    printf '%b\n' "${paths[i]}" > "$tmp/list"
-    expect "${paths[i + 1]}" "${paths[i + 2]}" check_include_paths "$tmp/list" "$compiler" "$tmp/src"
+  # Then every case that must fail, at once, each in files of its own (the
+  # header beside the includer taken away): the check writes each case's
+  # lines, and nothing else.
+  for ((i = 0; i < ${#cases[@]}; i += 3)); do
+    if [ "${cases[i + 1]}" = pass ]; then
+      sed -n "s|^=== \([^ ]*\).*|$fx/\1|p" <<< "${cases[i + 2]}" | xargs -r -d '\n' rm -f --
+    else
+      write "${cases[i + 2]}"
+    fi
   done
+  find "$fx/src" -mindepth 1 -type d -empty -delete
+  if build_fixture 'the cases that fail'; then
+    report "the cases below should fail; the check passed"
+  fi
+  local line out wanted=()
+  out="$(< "$tmp/out")"
+  for ((i = 0; i < ${#cases[@]}; i += 3)); do
+    [ "${cases[i + 1]}" != pass ] || continue
+    while IFS= read -r line; do
+      wanted+=("$line")
+      [[ "$out" == *"$line"* ]] || report "${cases[i]}: the check should write \"$line\"; it wrote:"
+    done <<< "${cases[i + 1]}"
+  done
+  while IFS= read -r line; do
+    for i in "${wanted[@]}"; do [[ "$line" != *"$i"* ]] || continue 2; done
+    report "the check wrote a line that no case asks for: $line"
+  done <<< "$out"
+
+  # A missing record, or one older than its files, says nothing of the tree
+  # as it is: an object gone or a header changed after the build stops the
+  # check until the tree is built again.
+  local object=src/database/CMakeFiles/display_database.dir/shared.cpp.o
+  rm "$fx/build/$object"
+  if (check "$fx/build") > "$tmp/out" 2>&1 || ! grep -qF "$object has no record of what it included" "$tmp/out" ||
+    ! grep -qF "run cmake --build $fx/build first" "$tmp/out"; then
+    report "an object that is not built: the check should fail and ask for a build; it wrote:"
+  fi
+  "$ninja" -C "$fx/build" -j 4 "$object" > "$tmp/build.log" 2>&1
+  touch -d '+1 minute' "$fx/src/platform/val.h"
+  if (check "$fx/build") > "$tmp/out" 2>&1 || ! grep -qF 'src/platform/val.h changed after' "$tmp/out" ||
+    ! grep -qF "run cmake --build $fx/build first" "$tmp/out"; then
+    report "a header changed after the build: the check should fail and ask for a build; it wrote:"
+  fi
   [ "$failed" = 0 ] || exit 1
-  echo "self-test: upward includes in every spelling, upward links, folders in no layer and include paths that reach upward are caught"
+  echo "self-test: the check judges every include as the compiler read it, every link and every folder of src/"
 }
 
 case "${1:-}" in
   --self-test)
-    self_test "${2:-${CXX:-c++}}"
-    ;;
-  --include-paths)
-    src="${4:-$(dirname "$0")/../src}"
-    check_include_paths "${2:?the list of include paths}" "${3:?the compiler}" "$src"
-    echo "layers: no library finds a header of a folder above it on its include path"
+    self_test "${2:-cmake}" "${3:-ninja}" "${4:-${CXX:-c++}}"
     ;;
   *)
-    src="${1:-$(dirname "$0")/../src}"
-    src="${src%/}"
-    check "$src"
-    echo "layers: every folder of $src imports only the folders below it"
+    check "${1:-$(dirname "$0")/../build}"
     ;;
 esac
