@@ -3,6 +3,7 @@
 #include "calls/engine.h"
 #include "database/shared.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -24,9 +25,11 @@ struct Read {
 
 std::vector<Read> makeReads()
 {
+    const CallBox teller = callBox(CounterType::Teller);
+    const CallBox cs = callBox(CounterType::CS);
     std::vector<Read> reads = {
-        {"loket='Teller'", "LblT1", -1, "Teller - ", true, "LblTeller1", -1},
-        {"loket='CS'", "LblC1", -1, "CS - ", true, "LblCS1", -1},
+        {"loket='Teller'", teller.counterLabel, -1, "Teller - ", true, teller.numberLabel, -1},
+        {"loket='CS'", cs.counterLabel, -1, "CS - ", true, cs.numberLabel, -1},
     };
     const auto cell = [&reads](const std::string& loket, const std::string& counter, int index,
                                const std::string& caption) {
@@ -58,7 +61,24 @@ void write(CallBoard& board, const std::string& label, int index, const std::str
         board.setText(label, index, text);
 }
 
+void add(ControlRefs& out, const std::string& label, int index)
+{
+    ControlRef ref{label, index};
+    if (std::find(out.begin(), out.end(), ref) == out.end())
+        out.push_back(std::move(ref));
+}
+
 } // namespace
+
+ControlRefs counterGridControls()
+{
+    ControlRefs out;
+    for (const Read& r : reads()) {
+        add(out, r.captionLabel, r.captionIndex);
+        add(out, r.numberLabel, r.numberIndex);
+    }
+    return out;
+}
 
 void MunculAntrianNyaGrid(CallBoard& board, const QDate& today)
 {
