@@ -3,7 +3,6 @@
 #include "calls/engine.h"
 #include "database/shared.h"
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -61,22 +60,13 @@ void write(CallBoard& board, const std::string& label, int index, const std::str
         board.setText(label, index, text);
 }
 
-void add(ControlRefs& out, const std::string& label, int index)
-{
-    ControlRef ref{label, index};
-    if (std::find(out.begin(), out.end(), ref) == out.end())
-        out.push_back(std::move(ref));
-}
-
 } // namespace
 
 ControlRefs counterGridControls()
 {
     ControlRefs out;
-    for (const Read& r : reads()) {
-        add(out, r.captionLabel, r.captionIndex);
-        add(out, r.numberLabel, r.numberIndex);
-    }
+    for (const Read& r : reads())
+        out.insert(out.end(), {{r.captionLabel, r.captionIndex}, {r.numberLabel, r.numberIndex}});
     return out;
 }
 

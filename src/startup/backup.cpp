@@ -155,12 +155,10 @@ bool copyWhole(const std::string& from, const std::string& to)
         }
         for (ssize_t done = 0; ok && done < got;) {
             const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            ok = put > 0;
-            if (put == 0)
-                errno = ENOSPC;
-            done += put > 0 ? put : 0;
+            if (put > 0)
+                done += put;
+            else if (put == 0 || errno != EINTR)
+                ok = false;
         }
         if (!ok)
             break;
