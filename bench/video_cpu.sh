@@ -19,6 +19,7 @@
 # average is printed with them, since other work on it slows both sides alike.
 set -eEuo pipefail
 cd "$(dirname "$0")/.."
+source scripts/runtime-dir.sh
 MEASURE="${1:-60}"
 MEMORY_MINUTES="${2:-10}"
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -86,8 +87,49 @@ gst-launch-1.0 -q videotestsrc pattern=smpte horizontal-speed=4 num-buffers="$fr
   ! openh264enc bitrate=3000000 ! h264parse ! mp4mux ! filesink location="$VIDEO" > "$OUT/encode.log" 2>&1 ||
   fail "the video could not be made; see $OUT/encode.log"
 
-cat var/Display.ini > "$WORK/Display.ini"
-printf '\n[paths]\nprogram_folder = %s\n\n[audio]\nsink = fakesink sync=true\n' "$WORK/program" >> "$WORK/Display.ini"
+# The board's settings with the keys "section.key=value" set: each key's own
+# lines give way to the value here, written into its section where the file
+# has it, else into a section added at the end; a section or key written
+# twice would cost a line on the board's standard error.
+set_keys() {
+  local file="$1"
+  shift
+  awk -v sets="$(printf '%s\n' "$@")" '
+    BEGIN {
+      n = split(sets, s, "\n")
+      for (i = 1; i <= n; ++i) {
+        eq = index(s[i], "="); full = substr(s[i], 1, eq - 1); dot = index(full, ".")
+        sec[i] = substr(full, 1, dot - 1); key[i] = substr(full, dot + 1); val[i] = substr(s[i], eq + 1)
+      }
+    }
+    function flush(section,    i) {
+      for (i = 1; i <= n; ++i)
+        if (sec[i] == section && !done[i]) { print key[i] " = " val[i]; done[i] = 1 }
+    }
+    {
+      line = $0
+      sub(/\r$/, "", line)
+      if (NR == 1) sub(/^\357\273\277/, "", line) # a byte-order mark
+    }
+    line ~ /^[ \t]*\[[^]]*\]/ {
+      flush(current)
+      current = line; sub(/^[ \t]*\[/, "", current); sub(/\].*/, "", current); gsub(/[ \t]/, "", current)
+      print; next
+    }
+    {
+      for (i = 1; i <= n; ++i)
+        if (current == sec[i] && line ~ ("^[ \t]*" key[i] "[ \t]*=")) next
+      print
+    }
+    END {
+      flush(current)
+      for (i = 1; i <= n; ++i)
+        if (!done[i]) { if (!added[sec[i]]++) print "\n[" sec[i] "]"; print key[i] " = " val[i] }
+    }' "$file"
+}
+# The bench's own program folder, and the calls' and videos' sound into
+# nothing, measured at its real pace.
+set_keys var/Display.ini "paths.program_folder=\"$WORK/program\"" "audio.sink=fakesink sync=true" > "$WORK/Display.ini"
 
 # An X server of its own, on a display it picks free, large enough for a
 # 1920x1080 board with gst-launch's window below it.

@@ -6,13 +6,7 @@ bash scripts/setup.sh
 bash scripts/local-mariadb.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 export DISPLAY_SETTINGS="${DISPLAY_SETTINGS:-$PWD/var/Display.ini}"
-# Qt keeps its runtime files in a folder of the session's own; a root shell or
-# a service has none, and Qt would say so at every start.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-  export XDG_RUNTIME_DIR="$PWD/var/runtime"
-  mkdir -p "$XDG_RUNTIME_DIR"
-  chmod 0700 "$XDG_RUNTIME_DIR"
-fi
+source scripts/runtime-dir.sh
 
 if [ -z "${DISPLAY:-}" ]; then
   # No screen here: a virtual X server wide enough for the board, which stands

@@ -71,8 +71,10 @@ bool showLastServedBox(BoardForm& form, const std::string& loket, const std::str
 
 void showLastServed(BoardForm& form)
 {
-    showLastServedBox(form, "Teller", "LblT1", "Teller - ", "LblTeller1");
-    showLastServedBox(form, "CS", "LblC1", "CS - ", "LblCS1");
+    const calls::CallBox teller = calls::callBox(calls::CounterType::Teller);
+    const calls::CallBox cs = calls::callBox(calls::CounterType::CS);
+    showLastServedBox(form, "Teller", teller.counterLabel, "Teller - ", teller.numberLabel);
+    showLastServedBox(form, "CS", cs.counterLabel, "CS - ", cs.numberLabel);
 }
 
 } // namespace app

@@ -27,13 +27,16 @@ void showCallPanels(BoardForm& form, calls::Panels panels)
         for (const calls::QuickCategory& q : calls::quickCategories())
             showLastServedBox(form, q.loket, q.counterLabel, q.prefix, q.numberLabel, q.panelLetter);
         return;
-    case calls::Panels::ThreeCsBoxes:
-        showLastServedBox(form, "Teller", "LblT1", "Teller - ", "LblTeller1");
+    case calls::Panels::ThreeCsBoxes: {
+        const calls::CallBox teller = calls::callBox(calls::CounterType::Teller);
+        showLastServedBox(form, "Teller", teller.counterLabel, "Teller - ", teller.numberLabel);
         for (int counter = 1; counter <= 3; ++counter) {
-            const std::string n = std::to_string(counter);
-            showLastServedBox(form, "CS", "LblC" + n, "CS - ", "LblCS" + n, {}, " AND ke='" + n + "'");
+            const calls::CallBox cs = calls::callBox(calls::CounterType::CS, counter);
+            showLastServedBox(form, "CS", cs.counterLabel, "CS - ", cs.numberLabel, {},
+                              " AND ke='" + std::to_string(counter) + "'");
         }
         return;
+    }
     default:
         showLastServed(form);
         return;

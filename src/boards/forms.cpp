@@ -1,5 +1,7 @@
 #include "boards/forms.h"
 
+#include "boards/controlname.h"
+
 #include "platform/val.h"
 
 #include "platform/os/os.h"
@@ -9,6 +11,7 @@
 #include <QEventLoop>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace boards {
@@ -29,6 +32,28 @@ void resolusiTimer3Timer(BoardForm& f)
 {
     const double next = platform::val(f.text("Waktu").toStdString()) - 1;
     f.setText("Waktu", QString::number(next, 'g', 15));
+}
+
+// A layout cut off or edited so that it lacks a control the board's code
+// reaches by name would come up and fail at that control on every tick (a
+// board that never serves a call); it is refused before anything is built,
+// naming each missing control once.
+void refuseMissingControls(const FormSpec& formSpec, const Variant& board, const QString& path)
+{
+    std::vector<calls::ControlRef> missing;
+    for (const calls::ControlRef& c : board.controlsUsed())
+        if (!formSpec.find(c.name, c.index) && std::find(missing.begin(), missing.end(), c) == missing.end())
+            missing.push_back(c);
+    if (missing.empty())
+        return;
+    QStringList names;
+    for (const calls::ControlRef& c : missing)
+        names << displayName(c.name, c.index);
+    throw LayoutError(QStringLiteral("%1: the board %2 uses %3 %4, which the layout lacks")
+                          .arg(path, QString::fromStdString(board.form),
+                               missing.size() == 1 ? QStringLiteral("the control") : QStringLiteral("the controls"),
+                               names.join(QStringLiteral(", ")))
+                          .toStdString());
 }
 
 } // namespace
@@ -113,11 +138,13 @@ BoardForm& Forms::load(const std::string& form)
 {
     if (BoardForm* f = find(form))
         return *f;
-    if (!variantByForm(form))
+    const Variant* board = variantByForm(form);
+    if (!board)
         throw BoardError("no board form named " + form);
     FormSpec formSpec = readLayout(layoutPath(form));
     if (formSpec.name != form)
         throw LayoutError(layoutPath(form).toStdString() + ": the layout is of form " + formSpec.name);
+    refuseMissingControls(formSpec, *board, layoutPath(form));
     auto* f = new BoardForm(std::move(formSpec), &handlers_[form], layoutFolder_ + "/pictures", controlFolder_);
     QObject::connect(f, &BoardForm::closeRequested, f, [this, form] { unload(form); });
     // Loaded from here on, so that Form_Load and what it calls find it.

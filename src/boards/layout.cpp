@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <set>
 #include <utility>
@@ -60,12 +61,21 @@ double toPoints(const QString& text, const QString& source, int line)
     return *v;
 }
 
+// Qt holds no widget wider or higher than QWIDGETSIZE_MAX (16777215) pixels.
+// With every edge of a control within that many pixels of the window's
+// corner, no sum the board makes of positions and sizes (a rectangle's far
+// edge, a place inside a container) can pass what an int holds.
+constexpr long long kMaxPixels = QWIDGETSIZE_MAX;
+
 QSize toSize(const QString& text, const QString& source, int line)
 {
     const auto parts = text.split('x');
     if (parts.size() != 2)
         fail(source, line, "not a size WxH: " + text);
-    return {toInt(parts[0], source, line), toInt(parts[1], source, line)};
+    const QSize size(toInt(parts[0], source, line), toInt(parts[1], source, line));
+    if (size.width() < 0 || size.height() < 0 || size.width() > kMaxPixels || size.height() > kMaxPixels)
+        fail(source, line, QStringLiteral("not a size WxH of 0 to %1 pixels each: ").arg(kMaxPixels) + text);
+    return size;
 }
 
 QRect toRect(const QString& text, const QString& source, int line)
@@ -73,8 +83,16 @@ QRect toRect(const QString& text, const QString& source, int line)
     const auto parts = text.split(',');
     if (parts.size() != 4)
         fail(source, line, "not a rectangle x,y,w,h: " + text);
-    return {toInt(parts[0], source, line), toInt(parts[1], source, line), toInt(parts[2], source, line),
-            toInt(parts[3], source, line)};
+    const long long x = toInt(parts[0], source, line);
+    const long long y = toInt(parts[1], source, line);
+    const long long w = toInt(parts[2], source, line);
+    const long long h = toInt(parts[3], source, line);
+    if (w < 0 || h < 0)
+        fail(source, line, "a rectangle of negative width or height: " + text);
+    const auto within = [](long long edge) { return edge >= -kMaxPixels && edge <= kMaxPixels; };
+    if (!within(x) || !within(y) || !within(x + w) || !within(y + h))
+        fail(source, line, QStringLiteral("a rectangle reaching past %1 pixels from the corner: ").arg(kMaxPixels) + text);
+    return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
 QColor toColor(const QString& text, const QString& source, int line)
@@ -85,14 +103,26 @@ QColor toColor(const QString& text, const QString& source, int line)
     return QColor(text);
 }
 
+// The index of an element of a control array: 0 to 32767, as the original
+// platform's control arrays have them.
+constexpr int kMaxArrayIndex = 32767;
+
 // "Name" or "Name(3)".
 std::pair<std::string, int> toName(const QString& text, const QString& source, int line)
 {
-    static const QRegularExpression re("^([A-Za-z_][A-Za-z0-9_]*)(?:\\((\\d+)\\))?$");
+    static const QRegularExpression re("^([A-Za-z_][A-Za-z0-9_]*)(?:\\(([^()]*)\\))?$");
     const auto m = re.match(text);
     if (!m.hasMatch())
         fail(source, line, "not a control name: " + text);
-    return {m.captured(1).toStdString(), m.captured(2).isEmpty() ? -1 : m.captured(2).toInt()};
+    if (!m.hasCaptured(2))
+        return {m.captured(1).toStdString(), -1};
+    // Digits only: no blank, sign or point that the number reader would allow.
+    static const QRegularExpression digits("^[0-9]+$");
+    const QString index = m.captured(2);
+    const auto v = digits.match(index).hasMatch() ? platform::readNumber<int>(index.toStdString()) : std::nullopt;
+    if (!v || *v > kMaxArrayIndex)
+        fail(source, line, QStringLiteral("not an array index from 0 to %1: ").arg(kMaxArrayIndex) + text);
+    return {m.captured(1).toStdString(), *v};
 }
 
 std::pair<QString, QString> splitKey(const QString& word)

@@ -3,6 +3,7 @@
 #include "calls/countergrid.h"
 #include "calls/recentcalls.h"
 
+#include <initializer_list>
 #include <limits>
 
 namespace boards {
@@ -93,7 +94,7 @@ CallDescriptor counterGridCall()
     return {.panels = Panels::CalledOnly,
             .waiting = WaitingOrder::TellerFirst,
             .ordinaryNeedsCounter = true,
-            .rebuild = calls::MunculAntrianNyaGrid};
+            .rebuild = calls::kCounterGrid};
 }
 
 std::vector<Variant> makeVariants()
@@ -193,7 +194,7 @@ std::vector<Variant> makeVariants()
                                    .ordinaryNeedsCounter = true,
                                    .forwardedSpeaksAt = 1,
                                    .ordinarySpeaksAt = 1,
-                                   .rebuild = calls::MunculAntrianNya},
+                                   .rebuild = calls::kRecentCalls},
             .exits = dateExit(),
             .olderSelector = {.code = 10, .minTwips = 28800, .maxTwips = kNoLimit},
         },
@@ -207,7 +208,7 @@ std::vector<Variant> makeVariants()
                                    .waiting = WaitingOrder::CsFirst,
                                    .ordinaryNeedsCounter = true,
                                    .forwardedSpeaksAt = 1,
-                                   .rebuild = calls::MunculAntrianNya},
+                                   .rebuild = calls::kRecentCalls},
             .exits = dateExit(),
             .olderSelector = {.code = 6, .minTwips = 20000, .maxTwips = kNoLimit},
         },
@@ -221,7 +222,7 @@ std::vector<Variant> makeVariants()
             .call = CallDescriptor{.panels = Panels::RecentList,
                                    .ordinaryNeedsCounter = true,
                                    .forwardedSpeaksAt = 1,
-                                   .rebuild = calls::MunculAntrianNya},
+                                   .rebuild = calls::kRecentCalls},
             .date = DateKind::DayNumericDate,
             .exits = dateExit(),
             .olderSelector = {.code = 7, .minTwips = 1000, .maxTwips = 1030},
@@ -297,7 +298,7 @@ std::vector<Variant> makeVariants()
             .leftTwips = kWide,
             .call = CallDescriptor{.panels = Panels::RecentList,
                                    .reset = false,
-                                   .rebuild = calls::MunculAntrianNyaOlder,
+                                   .rebuild = calls::kOlderRecentCalls,
                                    .rebuildAfterForwarded = false},
             .steps = {.identityAfterVideo = true},
             .date = DateKind::FixedSample,
@@ -365,6 +366,63 @@ std::string Variant::keypadTimer() const { return byFamily(family, "Timer3", "Ti
 std::string Variant::repairTimer() const { return byFamily(family, "Timer4", "Timer5"); }
 
 std::string Variant::noticeLabel() const { return byFamily(family, "Label3", "lblerror"); }
+
+calls::ControlRefs Variant::controlsUsed() const
+{
+    calls::ControlRefs out;
+    const auto add = [&out](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            out.push_back({name});
+    };
+    const auto addArray = [&out](const char* name, int count) {
+        for (int i = 0; i < count; ++i)
+            out.push_back({name, i});
+    };
+    switch (unshown) {
+    case Unshown::OlderSelector: add({"Label1"}); break;
+    case Unshown::RepairButton: add({"Command1"}); break;
+    case Unshown::BarcodeBench: add({"Text1", "Picture1", "Command1"}); break;
+    case Unshown::DownloadNotice:
+    case Unshown::None: break;
+    }
+    if (family == Family::Bare)
+        return out;
+
+    if (call) {
+        const calls::ControlRefs polled = calls::controlsUsed(*call);
+        out.insert(out.end(), polled.begin(), polled.end());
+        add({"Timer1"});
+    }
+    // The clock, the keypad and print ticks (the branch boxes go on the
+    // tickets), the repair notice and the identity step's running text.
+    add({"Timer2", "LblJam", "LblJam2", "TimerBatasan", "tt1", "tt2", "tt3", "AXMarquee2", "PicError", "ProgressBar1"});
+    for (const std::string& name : {keypadTimer(), repairTimer(), noticeLabel()})
+        out.push_back({name});
+    if (hasSchedule() || jingleTime != JingleTime::None)
+        add({"LblJingle"});
+    if (hasSchedule())
+        add({"LblMars", "LblSiang", "LblSiang2", "LblSore", "TimeJingle"});
+    if (hasRatePanel()) {
+        add({"InformasiBunga", "JudulTab", "PicKurs", "ImgKurs4"});
+        for (const char* array : {"Nominal", "Persen", "LblPair", "LblBeli", "LblJual"})
+            addArray(array, kRatePanelRows);
+    }
+    if (playsVideo())
+        add({"MediaPlayer1", "TxtDurasiVideo", "List1", "List2", "File1", "TimeVolume", "TimerVideo", "TimerVideox"});
+    if (videoNotice)
+        add({"PictError"});
+    if (monthlyVideoUpdate)
+        add({"TimerUpdateVideo"});
+    if (!logo.file.empty() || exits.image3.kind != ExitAction::None)
+        add({"Image3"});
+    if (exits.password)
+        add({"LblBatasan"});
+    for (const std::string& name : exits.endClicks)
+        out.push_back({name});
+    if (waktuCountdown)
+        add({"Command2", "Text2", "Waktu", "Timer3"});
+    return out;
+}
 
 const std::vector<Variant>& variants()
 {

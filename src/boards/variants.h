@@ -120,7 +120,15 @@ struct Variant {
     std::string keypadTimer() const;
     std::string repairTimer() const;
     std::string noticeLabel() const;
+    // Every control and timer that the board's code reaches by name on this
+    // board: its call poll, start-up, ticks, panels and exits. A layout
+    // without one of them cannot serve the board.
+    calls::ControlRefs controlsUsed() const;
 };
+
+// The rows of the rate panel: the arrays Nominal, Persen, LblPair, LblBeli
+// and LblJual, elements 0 to 5.
+inline constexpr int kRatePanelRows = 6;
 
 // All nineteen forms: the eleven selectable boards in code order, the three
 // that are never selected, the bare FAntrianCS, then the four forms that no

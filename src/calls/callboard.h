@@ -4,6 +4,7 @@
 #include <QDate>
 
 #include <string>
+#include <vector>
 
 namespace calls {
 
@@ -29,8 +30,28 @@ public:
     virtual void repaint() = 0;
 };
 
+// The label of the number being called: every board's call poll works
+// through its text.
+inline constexpr const char* kCalledNumber = "LblAntri";
+
+// A control as the board's code names it: a plain control (index -1) or one
+// element of a control array.
+struct ControlRef {
+    std::string name;
+    int index = -1;
+    bool operator==(const ControlRef&) const = default;
+};
+using ControlRefs = std::vector<ControlRef>;
+
 // A board method that the tick runs on the board (the recent-calls list or
-// the panels rebuilt from the announced rows), given the tick's day.
-using BoardStep = void (*)(CallBoard& board, const QDate& today);
+// the panels rebuilt from the announced rows), given the tick's day, with the
+// controls it writes, so that a board is known to carry them before it runs.
+struct BoardStep {
+    void (*run)(CallBoard& board, const QDate& today) = nullptr;
+    ControlRefs (*writes)() = nullptr;
+
+    explicit operator bool() const { return run != nullptr; }
+    void operator()(CallBoard& board, const QDate& today) const { run(board, today); }
+};
 
 } // namespace calls

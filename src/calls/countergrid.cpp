@@ -24,9 +24,11 @@ struct Read {
 
 std::vector<Read> makeReads()
 {
+    const CallBox teller = callBox(CounterType::Teller);
+    const CallBox cs = callBox(CounterType::CS);
     std::vector<Read> reads = {
-        {"loket='Teller'", "LblT1", -1, "Teller - ", true, "LblTeller1", -1},
-        {"loket='CS'", "LblC1", -1, "CS - ", true, "LblCS1", -1},
+        {"loket='Teller'", teller.counterLabel, -1, "Teller - ", true, teller.numberLabel, -1},
+        {"loket='CS'", cs.counterLabel, -1, "CS - ", true, cs.numberLabel, -1},
     };
     const auto cell = [&reads](const std::string& loket, const std::string& counter, int index,
                                const std::string& caption) {
@@ -59,6 +61,14 @@ void write(CallBoard& board, const std::string& label, int index, const std::str
 }
 
 } // namespace
+
+ControlRefs counterGridControls()
+{
+    ControlRefs out;
+    for (const Read& r : reads())
+        out.insert(out.end(), {{r.captionLabel, r.captionIndex}, {r.numberLabel, r.numberIndex}});
+    return out;
+}
 
 void MunculAntrianNyaGrid(CallBoard& board, const QDate& today)
 {

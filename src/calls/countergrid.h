@@ -17,4 +17,9 @@ namespace calls {
 // failures go to the caller.
 void MunculAntrianNyaGrid(CallBoard& board, const QDate& today);
 
+// The panels and the cells it writes.
+ControlRefs counterGridControls();
+
+inline constexpr BoardStep kCounterGrid{MunculAntrianNyaGrid, counterGridControls};
+
 } // namespace calls

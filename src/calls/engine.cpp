@@ -22,6 +22,10 @@ using database::Exec_SQL;
 
 namespace {
 
+constexpr int kThreeCsBoxes = 3;
+// The hidden text box that paces the announcement, counted up each tick.
+constexpr const char* kPace = "angka_cok";
+
 // The polled row's values for the rest of the tick.
 struct Call {
     std::string number; // formatted with "000"
@@ -48,16 +52,42 @@ std::string showQuickPanel(CallBoard& board, const Call& call)
     return {};
 }
 
+// The name line and the picture of a box on the name-line boards.
+struct NameLine {
+    const char* label;
+    const char* picture;
+};
+NameLine nameLine(CounterType type)
+{
+    return type == CounterType::CS ? NameLine{"LblC1x", "GmbrC"} : NameLine{"LblT1x", "GmbrT"};
+}
+
+void showInBox(CallBoard& board, const CallBox& box, const std::string& caption, const Call& call)
+{
+    board.setText(box.counterLabel, caption + call.ke);
+    board.setText(box.numberLabel, call.number);
+}
+
+void showInBox(CallBoard& board, CounterType type, const Call& call)
+{
+    showInBox(board, callBox(type), type == CounterType::CS ? "CS - " : "Teller - ", call);
+}
+
 // The Teller or the CS box of a name-line board: counter, name line and
 // number, and the box's picture shown over the other's. A call without a name
 // shows an empty name line.
-void showNameLineBox(CallBoard& board, bool cs, const Call& call)
+void showNameLineBox(CallBoard& board, CounterType type, const Call& call)
 {
-    board.setText(cs ? "LblC1" : "LblT1", (cs ? "CS - " : "Teller - ") + call.ke);
-    board.setText(cs ? "LblC1x" : "LblT1x", call.nama.value_or(std::string()));
-    board.setText(cs ? "LblCS1" : "LblTeller1", call.number);
-    board.setVisible("GmbrT", !cs);
-    board.setVisible("GmbrC", cs);
+    const CounterType other = type == CounterType::CS ? CounterType::Teller : CounterType::CS;
+    showInBox(board, type, call);
+    board.setText(nameLine(type).label, call.nama.value_or(std::string()));
+    board.setVisible(nameLine(type).picture, true);
+    board.setVisible(nameLine(other).picture, false);
+}
+
+CounterType typeOf(const Call& call)
+{
+    return call.loket && *call.loket == "CS" ? CounterType::CS : CounterType::Teller;
 }
 
 // Shows a forwarded call (a CS ticket at a teller counter); returns the
@@ -66,21 +96,19 @@ std::string showForwarded(CallBoard& board, Panels panels, const Call& call)
 {
     switch (panels) {
     case Panels::RecentList:
-        board.setText("CS", 0, "Teller - " + call.ke);
-        board.setText("CS1", 0, call.number);
+        writeRecentCallsRow(board, 0, "Teller - " + call.ke, call.number);
         return {};
     case Panels::CalledOnly:
         return {};
     case Panels::NameLine:
-        showNameLineBox(board, false, call);
+        showNameLineBox(board, CounterType::Teller, call);
         return {};
     case Panels::Rate:
     case Panels::ThreeCsBoxes:
     case Panels::QuickService:
         break;
     }
-    board.setText("LblT1", "Teller - " + call.ke);
-    board.setText("LblTeller1", call.number);
+    showInBox(board, CounterType::Teller, call);
     return panels == Panels::QuickService ? showQuickPanel(board, call) : std::string();
 }
 
@@ -91,35 +119,25 @@ std::string showOrdinary(CallBoard& board, Panels panels, const Call& call)
     case Panels::QuickService:
         return showQuickPanel(board, call);
     case Panels::RecentList:
-        board.setText("CS", 0, call.loket.value_or("") + " - " + call.ke);
-        board.setText("CS1", 0, call.number);
+        writeRecentCallsRow(board, 0, call.loket.value_or("") + " - " + call.ke, call.number);
         return {};
     case Panels::CalledOnly:
         return {};
     case Panels::NameLine:
-        showNameLineBox(board, call.loket && *call.loket == "CS", call);
+        showNameLineBox(board, typeOf(call), call);
         return {};
     case Panels::Rate:
     case Panels::ThreeCsBoxes:
         break;
     }
-    const bool cs = call.loket && *call.loket == "CS";
-    if (panels == Panels::ThreeCsBoxes && cs) {
+    const CounterType type = typeOf(call);
+    if (panels == Panels::ThreeCsBoxes && type == CounterType::CS) {
         const long long box = leadingNumber(call.ke);
-        if (box >= 1 && box <= 3) {
-            const std::string n = std::to_string(box);
-            board.setText("LblC" + n, "CS - " + call.ke);
-            board.setText("LblCS" + n, call.number);
-        }
+        if (box >= 1 && box <= kThreeCsBoxes)
+            showInBox(board, callBox(CounterType::CS, static_cast<int>(box)), "CS - ", call);
         return {};
     }
-    if (cs) {
-        board.setText("LblC1", "CS - " + call.ke);
-        board.setText("LblCS1", call.number);
-    } else {
-        board.setText("LblT1", "Teller - " + call.ke);
-        board.setText("LblTeller1", call.number);
-    }
+    showInBox(board, type, call);
     return {};
 }
 
@@ -174,6 +192,53 @@ const std::vector<QuickCategory>& quickCategories()
     return all;
 }
 
+CallBox callBox(CounterType type, int n)
+{
+    if (type == CounterType::Teller)
+        return {"LblT1", "LblTeller1"};
+    const std::string i = std::to_string(n);
+    return {"LblC" + i, "LblCS" + i};
+}
+
+ControlRefs controlsUsed(const CallDescriptor& d)
+{
+    ControlRefs out = {{kCalledNumber}, {kPace}};
+    const auto box = [&out](const CallBox& b) { out.insert(out.end(), {{b.counterLabel}, {b.numberLabel}}); };
+    const auto both = [&box] {
+        box(callBox(CounterType::Teller));
+        box(callBox(CounterType::CS));
+    };
+    switch (d.panels) {
+    case Panels::Rate:
+        both();
+        break;
+    case Panels::ThreeCsBoxes:
+        box(callBox(CounterType::Teller));
+        for (int n = 1; n <= kThreeCsBoxes; ++n)
+            box(callBox(CounterType::CS, n));
+        break;
+    case Panels::QuickService:
+        for (const QuickCategory& q : quickCategories())
+            out.insert(out.end(), {{q.counterLabel}, {q.numberLabel}});
+        break;
+    case Panels::RecentList: // the list's first row: one of the rebuild step's rows
+    case Panels::CalledOnly:
+        break;
+    case Panels::NameLine:
+        both();
+        for (CounterType type : {CounterType::Teller, CounterType::CS})
+            out.insert(out.end(), {{nameLine(type).label}, {nameLine(type).picture}});
+        break;
+    }
+    if (d.waiting != WaitingOrder::None)
+        out.push_back({kWaitingLabel});
+    if (d.rebuild && d.rebuild.writes) {
+        const ControlRefs step = d.rebuild.writes();
+        out.insert(out.end(), step.begin(), step.end());
+    }
+    return out;
+}
+
 long long leadingNumber(const std::string& text) { return static_cast<long long>(platform::val(text)); }
 
 std::string format000(const std::string& text)
@@ -199,10 +264,10 @@ std::string format000(const std::string& text)
 
 void LblAntri_Change(CallBoard& board)
 {
-    const std::string current = board.text("LblAntri");
+    const std::string current = board.text(kCalledNumber);
     const std::string formatted = format000(current);
     if (formatted != current)
-        board.setText("LblAntri", formatted);
+        board.setText(kCalledNumber, formatted);
 }
 
 std::vector<std::string> announcementFiles(const std::string& number, CounterType type, const std::string& counter,
@@ -259,53 +324,53 @@ void Timer1_Timer(CallBoard& board, const CallDescriptor& d)
         WaitingList(board, d.waiting, today);
         if (d.reset)
             resetUncounted();
-        const long long pace = leadingNumber(board.text("angka_cok")) + 1;
-        board.setText("angka_cok", std::to_string(pace));
+        const long long pace = leadingNumber(board.text(kPace)) + 1;
+        board.setText(kPace, std::to_string(pace));
 
         database::Open_Rs2("Select * From t_antri Where ket_cs='1' AND tgl='" + day +
                            "' AND no_antri IS NOT NULL order by no_antri");
         if (!database::Rs2.eof()) {
             const Call call = readCall(database::Rs2);
-            board.setText("LblAntri", call.number);
+            board.setText(kCalledNumber, call.number);
             const std::string letter = showForwarded(board, d.panels, call);
             if (pace >= d.forwardedSpeaksAt) {
                 board.repaint();
-                Umumkan_Antrian(board.text("LblAntri"), CounterType::Teller, call.ke, quick, letter);
+                Umumkan_Antrian(board.text(kCalledNumber), CounterType::Teller, call.ke, quick, letter);
                 // Closed under its own category, so a forwarded row of any
                 // category cannot stick at the head of the queue.
                 recordingSpokenCall([&] {
                     Exec_SQL("Update t_antri Set ket_cs='2', ket='2' Where no_antri=? AND tgl='" + day +
                                  "' AND loket<=>?",
-                             {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                             {std::to_string(leadingNumber(board.text(kCalledNumber))), call.loket});
                 });
                 if (d.rebuild && d.rebuildAfterForwarded)
                     d.rebuild(board, today);
-                board.setText("angka_cok", "0");
+                board.setText(kPace, "0");
             }
         } else {
             database::Open_Rs1(std::string("Select * From t_antri Where ket='1' AND ") +
                                (d.ordinaryNeedsCounter ? "ke>='0' AND " : "") + "tgl='" + day +
                                "' AND no_antri IS NOT NULL order by no_antri");
             if (database::Rs1.eof()) {
-                board.setText("angka_cok", "0");
+                board.setText(kPace, "0");
             } else {
                 const Call call = readCall(database::Rs1);
-                board.setText("LblAntri", call.number);
+                board.setText(kCalledNumber, call.number);
                 const std::string letter = showOrdinary(board, d.panels, call);
                 if (pace >= d.ordinarySpeaksAt) {
                     const bool csSound =
                         call.loket && (*call.loket == "CS" || (quick && *call.loket == "QCS"));
                     board.repaint();
-                    Umumkan_Antrian(board.text("LblAntri"), csSound ? CounterType::CS : CounterType::Teller,
+                    Umumkan_Antrian(board.text(kCalledNumber), csSound ? CounterType::CS : CounterType::Teller,
                                     call.ke, quick, letter);
                     recordingSpokenCall([&] {
                         Exec_SQL("Update t_antri Set ket='2' Where no_antri=? AND tgl='" + day + "' AND loket<=>?",
-                                 {std::to_string(leadingNumber(board.text("LblAntri"))), call.loket});
+                                 {std::to_string(leadingNumber(board.text(kCalledNumber))), call.loket});
                     });
                     if (d.rebuild)
                         d.rebuild(board, today);
                     recordingSpokenCall([&] { storeDailyCount(call, isoDay); });
-                    board.setText("angka_cok", "0");
+                    board.setText(kPace, "0");
                 }
             }
         }

@@ -14,6 +14,16 @@
 
 namespace calls {
 
+enum class CounterType { Teller, CS };
+
+// A call box: the label of its counter text and the label of its number.
+struct CallBox {
+    std::string counterLabel;
+    std::string numberLabel;
+};
+// The Teller box, or CS box `n` (1; the three-CS board has boxes 1 to 3).
+CallBox callBox(CounterType type, int n = 1);
+
 // How a board shows the call it handles (LblAntri is always written); the
 // start-up of the rate boards fills the same boxes from the last served rows.
 enum class Panels {
@@ -43,7 +53,7 @@ struct CallDescriptor {
     // Run after every close of an ordinary call (before its count), after the
     // close of a forwarded call when rebuildAfterForwarded, and at the end of
     // every tick that did not fail.
-    BoardStep rebuild = nullptr;
+    BoardStep rebuild{};
     bool rebuildAfterForwarded = true;
 };
 
@@ -59,7 +69,9 @@ struct QuickCategory {
 };
 const std::vector<QuickCategory>& quickCategories();
 
-enum class CounterType { Teller, CS };
+// Every control the call poll of a board reads or writes by name, with those
+// of its rebuild step.
+ControlRefs controlsUsed(const CallDescriptor& descriptor);
 
 void Timer1_Timer(CallBoard& board, const CallDescriptor& descriptor);
 void LblAntri_Change(CallBoard& board);

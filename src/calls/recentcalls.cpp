@@ -12,11 +12,20 @@ namespace calls {
 namespace {
 
 constexpr int kRows = 4;
+// The list's two arrays: the counter text and the number of each row.
+constexpr const char* kCounterColumn = "CS";
+constexpr const char* kNumberColumn = "CS1";
 
 // A number of the list; a row without one shows the label's design text.
 std::string listNumber(const platform::db::Value& number) { return number ? format000(*number) : "-"; }
 
 } // namespace
+
+void writeRecentCallsRow(CallBoard& board, int row, const std::string& counter, const std::string& number)
+{
+    board.setText(kCounterColumn, row, counter);
+    board.setText(kNumberColumn, row, number);
+}
 
 void MunculAntrianNya(CallBoard& board, const QDate& today)
 {
@@ -46,13 +55,10 @@ void MunculAntrianNya(CallBoard& board, const QDate& today)
         const int row = static_cast<int>(leadingNumber(rs.text("i")));
         const std::string name = rs.text("nama");
         const bool cs = !name.empty() && name[0] == 'C';
-        board.setText("CS", row, (cs ? "CS - " : "Teller - ") + rs.text("ke"));
-        board.setText("CS1", row, listNumber(rs.field("no_antri")));
+        writeRecentCallsRow(board, row, (cs ? "CS - " : "Teller - ") + rs.text("ke"), listNumber(rs.field("no_antri")));
     }
-    for (int row = static_cast<int>(counters.size()); row < kRows; ++row) {
-        board.setText("CS", row, "-");
-        board.setText("CS1", row, "-");
-    }
+    for (int row = static_cast<int>(counters.size()); row < kRows; ++row)
+        writeRecentCallsRow(board, row, "-", "-");
 }
 
 void MunculAntrianNyaOlder(CallBoard& board, const QDate& today)
@@ -66,10 +72,24 @@ void MunculAntrianNyaOlder(CallBoard& board, const QDate& today)
     for (auto& rs = database::Rs2; !rs.eof() && row < kRows; rs.moveNext(), ++row) {
         const platform::db::Value& number = rs.field("no_antri");
         // A group without any number keeps LblAntri's design text.
-        board.setText("LblAntri", number ? format000(*number) : "000");
-        board.setText("CS", row, rs.text("loket") + " - " + rs.text("ke"));
-        board.setText("CS1", row, listNumber(number));
+        board.setText(kCalledNumber, number ? format000(*number) : "000");
+        writeRecentCallsRow(board, row, rs.text("loket") + " - " + rs.text("ke"), listNumber(number));
     }
+}
+
+ControlRefs recentCallsControls()
+{
+    ControlRefs out;
+    for (int row = 0; row < kRows; ++row)
+        out.insert(out.end(), {{kCounterColumn, row}, {kNumberColumn, row}});
+    return out;
+}
+
+ControlRefs olderRecentCallsControls()
+{
+    ControlRefs out = recentCallsControls();
+    out.push_back({kCalledNumber});
+    return out;
 }
 
 } // namespace calls

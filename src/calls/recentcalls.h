@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <string>
+
 namespace calls {
 
 // MunculAntrianNya of the video boards: the counters (grouped by nama) with
@@ -22,5 +24,16 @@ void MunculAntrianNya(CallBoard& board, const QDate& today);
 // newest first, at most four rows; LblAntri ends with the last row's
 // number. Rows the result does not reach keep their texts. Reopens Rs2.
 void MunculAntrianNyaOlder(CallBoard& board, const QDate& today);
+
+// Writes one row of the list: its counter text and its number.
+void writeRecentCallsRow(CallBoard& board, int row, const std::string& counter, const std::string& number);
+
+// What each of them writes: the four rows of CS and CS1 (the older one also
+// LblAntri).
+ControlRefs recentCallsControls();
+ControlRefs olderRecentCallsControls();
+
+inline constexpr BoardStep kRecentCalls{MunculAntrianNya, recentCallsControls};
+inline constexpr BoardStep kOlderRecentCalls{MunculAntrianNyaOlder, olderRecentCallsControls};
 
 } // namespace calls

@@ -29,7 +29,7 @@ void WaitingList(CallBoard& board, WaitingOrder order, const QDate& today)
     const auto& rs = database::Rs2;
     const long long cs = rs.eof() ? 0 : leadingNumber(rs.text("CsNya"));
     const long long teller = rs.eof() ? 0 : leadingNumber(rs.text("TellerNya"));
-    board.setText("LblWaiting", waitingLine(order, cs, teller));
+    board.setText(kWaitingLabel, waitingLine(order, cs, teller));
 }
 
 } // namespace calls

@@ -13,6 +13,9 @@ enum class WaitingOrder {
     TellerFirst, // "Antrian Menunggu (Teller : 12, CS : 3)" (counter-grid boards)
 };
 
+// The label of the waiting counts.
+inline constexpr const char* kWaitingLabel = "LblWaiting";
+
 // WaitingList: counts today's waiting ('0') tickets of 'CS' and of 'Teller'
 // (both counts in one statement, on Rs2) and writes LblWaiting in the
 // board's order. A failing count ends it before the label is written and

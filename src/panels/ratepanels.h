@@ -3,6 +3,8 @@
 // InformasiBunga.Tag; and the exchange-rate rows that the start-up fills.
 #pragma once
 
+#include "boards/variants.h"
+
 namespace boards {
 class BoardForm;
 }
@@ -10,7 +12,7 @@ class BoardForm;
 namespace panels {
 
 // The rows one panel has room for.
-inline constexpr int kPanelRows = 6;
+inline constexpr int kPanelRows = boards::kRatePanelRows;
 
 // Shows the panel of the counter value: 0, 10 and 20 an interest-rate group,
 // 31 the exchange-rate panel, anything else nothing. Failures go to the

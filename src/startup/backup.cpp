@@ -102,22 +102,125 @@ bool makePrivateFile(const std::string& path)
 
 void say(const std::string& line) { platform::os::logLine(std::string("backup: ") + line); }
 
-// The day's first backup stays; a later one of the same day is dropped.
+std::string errorText(int error) { return std::strerror(error); }
+
+// Writes what the file holds to its disk: a name given to it afterwards never
+// stands for data that a power cut would lose. False (errno says why) when the
+// disk cannot take it.
+bool syncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+// Makes a new name in a folder last through a power cut.
+void syncFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Copies `from` into the new private file `to`, to its disk; false (errno says
+// why) when any of it could not be written.
+bool copyWhole(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put > 0)
+                done += put;
+            else if (put == 0 || errno != EINTR)
+                ok = false;
+        }
+        if (!ok)
+            break;
+    }
+    int error = ok ? 0 : errno;
+    // A full disk may tell only now, when the data goes to it.
+    if (ok && ::fsync(out) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    ::close(in);
+    errno = error;
+    return ok;
+}
+
+// Gives `from` the day's name unless the day has its file already; the first
+// backup of a day stays, a later one is dropped. False (errno says why) when
+// the name cannot be given.
+bool nameOnce(const std::string& from, const std::string& target)
+{
+    if (::link(from.c_str(), target.c_str()) == 0) {
+        syncFolder(fs::path(target).parent_path());
+        return true;
+    }
+    return errno == EEXIST;
+}
+
+// Files the whole dump under the day's name. The day's file is either whole
+// or not there: the name is given only to a file that holds the complete
+// dump, on its disk. A dump that lies on another file system is first copied
+// under a temporary name beside the day's file; a copy cut off (a full disk)
+// is removed.
 void fileOnce(const std::string& temp, const std::string& target)
 {
-    if (::link(temp.c_str(), target.c_str()) == 0 || errno == EEXIST)
+    std::error_code ec;
+    if (fs::exists(target, ec))
         return;
-    if (errno == EXDEV) { // the temporary file lies on another file system
-        std::error_code ec;
-        fs::copy_file(temp, target, fs::copy_options::none, ec);
-        if (!ec)
-            ::chmod(target.c_str(), 0600);
-        if (!ec || ec == std::errc::file_exists)
-            return;
-        say("cannot file " + target + ": " + ec.message());
+    if (!syncFile(temp)) {
+        say("cannot write the dump " + temp + " to its disk: " + errorText(errno));
         return;
     }
-    say("cannot file " + target + ": " + std::strerror(errno));
+    if (nameOnce(temp, target))
+        return;
+    if (errno != EXDEV) {
+        say("cannot file " + target + ": " + errorText(errno));
+        return;
+    }
+    const std::string part = target + ".part";
+    fs::remove(part, ec); // left by a board that ended during a copy
+    if (!copyWhole(temp, part)) {
+        const int error = errno;
+        fs::remove(part, ec);
+        say("the copy of the dump to " + target + " was cut off (" + errorText(error) + "); the partial copy is removed");
+        return;
+    }
+    if (!nameOnce(part, target))
+        say("cannot file " + target + ": " + errorText(errno));
+    fs::remove(part, ec);
 }
 
 } // namespace
@@ -136,11 +239,14 @@ void BackUp_Database()
         const auto& cfg = config();
 
         std::error_code ec;
-        fs::path folder = config().backupFolder;
-        if (!fs::exists(folder, ec)) {
+        const fs::path folder = config().backupFolder;
+        if (!fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
-            if (!ec)
-                ::chmod(folder.c_str(), 0700);
+            if (ec) {
+                say("cannot make the backup folder " + folder.string() + ": " + ec.message());
+                return;
+            }
+            ::chmod(folder.c_str(), 0700);
         }
         fs::remove(temp, ec);
         if (!makePrivateFile(temp)) {

@@ -44,6 +44,23 @@ void showBoard(const BoardCode& board, bool switchMode)
         boardScreens().unload(boardForCode(c)->form);
 }
 
+// The codes of the table as ranges: "1 to 6, 8 to 12".
+std::string codeRanges()
+{
+    std::string out;
+    const auto& table = Kode_Display();
+    for (std::size_t i = 0; i < table.size();) {
+        std::size_t j = i;
+        while (j + 1 < table.size() && table[j + 1].code == table[j].code + 1)
+            ++j;
+        out += (out.empty() ? "" : ", ") + std::to_string(table[i].code);
+        if (j > i)
+            out += " to " + std::to_string(table[j].code);
+        i = j + 1;
+    }
+    return out.empty() ? "no board is built in" : "codes " + out;
+}
+
 } // namespace
 
 const std::vector<BoardCode>& Kode_Display() { return boardScreens().codes(); }
@@ -127,8 +144,14 @@ void Pilih_Display()
     // Compared whole: a large code must not wrap onto a board.
     const double code = bungax ? platform::val(*bungax) : 0;
     const BoardCode* board = code >= 1 && code <= 12 ? boardForCode(static_cast<int>(code)) : nullptr;
-    if (!board)
-        platform::os::terminator().endProgram(0);
+    if (!board) {
+        // Nothing is shown: the hall screen stays dark, so the administrator
+        // and the service manager are told why, and the end counts as a
+        // failure.
+        platform::os::logLine("t_display.bungax = " + bungax.value_or("NULL") + " names no board (" +
+                              codeRanges() + "); the program ends");
+        platform::os::terminator().endProgram(kNoBoardExitCode);
+    }
 
     showBoard(*board, switchMode == 1);
     startSettingsProgram();

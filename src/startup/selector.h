@@ -28,7 +28,10 @@ const BoardCode* boardForCode(int code);
 extern std::int16_t Stats_Awal;
 extern std::int16_t Auto_Update_Video;
 
+// Shows the board t_display.bungax names. A code that names no board ends
+// the program with kNoBoardExitCode, after one line that says why.
 void Pilih_Display();
+inline constexpr int kNoBoardExitCode = 1;
 
 // Switches the primary display to its first mode of exactly this size and
 // depth, reporting failures in a message box; no matching mode changes nothing.

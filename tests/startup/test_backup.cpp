@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -160,4 +164,73 @@ TEST_F(BackupTest, ATimeLimitPastTheSettingsRangeStillLetsTheDumpFinish)
     startup::BackUp_Database();
     settings::config().backupTimeoutSeconds = saved;
     EXPECT_TRUE(fs::exists(today()));
+}
+
+// A dump kept on another file system than the backup folder (a RAM disk, a
+// second disk) is copied across. A copy cut off by a full disk never stands
+// under the day's name: it is removed and said once, and a later start of the
+// day can still take the day's backup. The disk fills up for real: the
+// board's own files may not grow past 16 KiB, as on a small full disk (the
+// dump tool lifts that for itself, it writes to the other file system).
+TEST_F(BackupTest, ACopyCutOffByAFullDiskIsRemovedAndSaidOnce)
+{
+    const fs::path otherDisk = "/dev/shm";
+    fs::create_directories(folder());
+    struct stat a {}, b {};
+    if (stat(otherDisk.c_str(), &a) != 0 || stat(folder().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system for the dump here";
+    const fs::path temp = otherDisk / ("display-backup-" + std::to_string(getpid()) + ".sql");
+    const fs::path tool = folder().parent_path() / "dump-beyond-the-limit";
+    std::ofstream(tool) << "#!/bin/sh\nulimit -S -f unlimited\nexec mariadb-dump \"$@\"\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    settings::config().backupTempFile = temp.string();
+    settings::config().dumpTool = tool.string();
+    // Enough rows that the dump is well past what the folder takes.
+    for (int i = 0; i < 300; ++i)
+        support::adminExec("INSERT INTO antrian_orq.t_antri (no_antri, loket, nama) VALUES (" + std::to_string(i) +
+                           ", 'Teller', 'Budi Santoso')");
+
+    constexpr rlim_t kRoom = 16384;
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    ASSERT_TRUE(saved.rlim_max == RLIM_INFINITY || saved.rlim_max > kRoom) << "the limit cannot be lifted again";
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails, as on a full disk
+    rlimit small = saved;
+    small.rlim_cur = kRoom;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(fs::exists(today())) << fs::file_size(today()) << " bytes under the day's name";
+    EXPECT_TRUE(fs::is_empty(folder())) << "nothing of the copy is left";
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(err, "Display: backup: the copy of the dump to " + today().string() +
+                       " was cut off (File too large); the partial copy is removed\n");
+
+    // With room again, the day gets its whole backup.
+    startup::BackUp_Database();
+    ASSERT_TRUE(fs::exists(today()));
+    EXPECT_NE(readFile(today()).find("-- Dump completed"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1) << "the day's file only";
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+// A folder that cannot be made is said as such, with the reason, once; no
+// dump is taken.
+TEST_F(BackupTest, ABackupFolderThatCannotBeMadeIsSaidWithItsReason)
+{
+    // A file where the folder's parent should be: no account, not even root,
+    // can make a folder inside it.
+    const fs::path notAFolder = folder().parent_path() / "backup-parent-is-a-file";
+    std::ofstream(notAFolder) << "a file";
+    settings::config().backupFolder = (notAFolder / "sub").string();
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    const std::string err = testing::internal::GetCapturedStderr();
+    fs::remove(notAFolder);
+    EXPECT_EQ(err, "Display: backup: cannot make the backup folder " + (notAFolder / "sub").string() +
+                       ": Not a directory\n");
 }

@@ -106,15 +106,21 @@ TEST_F(SelectorTest, EveryCodeShowsItsBoardBetweenItsSweeps)
     EXPECT_EQ(one("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
 }
 
+// The program ends, as a failure, with one line that names the setting and
+// its value: a dark hall screen is never left without a word.
 TEST_F(SelectorTest, ACodeThatNamesNoBoardEndsTheProgramAfterBackupAndReads)
 {
-    for (const char* code : {"7", "0", "13", "NULL", "-1", "65538"}) {
+    for (const char* code : {"7", "0", "13", "99", "NULL", "-1", "65538"}) {
         SCOPED_TRACE(code);
         screens->calls.clear();
         doubles.launcher->started.clear();
         fs::remove_all(backupFolder());
         support::adminExec(std::string("UPDATE antrian_orq.t_display SET bungax=") + code);
-        EXPECT_TRUE(select());
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(support::endsProgram(startup::Pilih_Display, 1));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("Display: t_display.bungax = ") + code +
+                      " names no board (codes 1 to 6, 8 to 12); the program ends\n");
         EXPECT_TRUE(screens->calls.empty());
         EXPECT_TRUE(modes->changes.empty());
         EXPECT_TRUE(startedPrograms().empty());
