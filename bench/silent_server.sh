@@ -86,8 +86,7 @@ CROP="$(awk '$1 == "marquee" && $2 == "AXMarquee2" { for (i = 3; i <= NF; ++i) i
 
 cat var/Display.ini > "$WORK/Display.ini"
 grep -Eq '^[[:space:]]*\[audio\]' "$WORK/Display.ini" || printf '\n[audio]\nsink = fakesink sync=true\n' >> "$WORK/Display.ini"
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
+source scripts/runtime-dir.sh
 
 exec 3> "$WORK/display"
 Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
