@@ -1,5 +1,6 @@
 #include "platform/media/mediacommands.h"
 
+#include "platform/ascii.h"
 #include "platform/media/gst.h"
 #include "platform/number.h"
 #include "platform/os/log.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -22,12 +22,6 @@ namespace {
 // The longest wait for a file to preroll when it opens.
 constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
 constexpr gint64 kFramesPerSecond = 30;
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // One command split into its verb, its device name (without the quotes)
 // and its lower-cased further words.
@@ -44,7 +38,7 @@ bool parse(const std::string& command, Parsed& out)
     if (i == std::string::npos)
         return false;
     std::size_t end = command.find(' ', i);
-    out.verb = lower(command.substr(i, end - i));
+    out.verb = asciiLowered(command.substr(i, end - i));
     if (end == std::string::npos)
         return true;
     i = command.find_first_not_of(' ', end);
@@ -69,7 +63,7 @@ bool parse(const std::string& command, Parsed& out)
         while (wordEnd < command.size() && !space(command[wordEnd]))
             ++wordEnd;
         if (wordEnd > i)
-            out.words.push_back(lower(command.substr(i, wordEnd - i)));
+            out.words.push_back(asciiLowered(command.substr(i, wordEnd - i)));
         i = wordEnd;
     }
     return true;
