@@ -256,6 +256,32 @@ TEST(Settings, UnknownSectionsAndKeysAreNamedOnceEach)
     EXPECT_EQ(c.port, 3307);
 }
 
+// What a line names from the file (a section, a key, a number's value) has
+// its control characters written out: a broken or hostile file puts no raw
+// NUL, escape sequence or CR on standard error, and each line stays one line.
+TEST(Settings, WhatALineNamesFromTheFileHasItsControlCharactersWrittenOut)
+{
+    using namespace std::string_literals; // the text holds a NUL
+    const auto f = SettingsFile::parse("[bo\x1B[8mard]\r"
+                                       "[database]\r"
+                                       "po\0rt = 1\r"
+                                       "port = 33\x02"
+                                       "07\r"
+                                       "lock_wait_seconds = \t5\x7F\r"s,
+                                       "Display.ini");
+    testing::internal::CaptureStderr();
+    const auto c = settings::configFrom(f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: settings Display.ini: line 1: unknown section [bo\\x1B[8mard]; its keys are ignored\n"
+              "Display: settings Display.ini: line 3: unknown key database.po\\x00rt; ignored\n"
+              "Display: settings Display.ini: line 4: database.port = 33\\x0207 is not a whole number from 1 to "
+              "65535; the default 3306 is used\n"
+              "Display: settings Display.ini: line 5: database.lock_wait_seconds = 5\\x7F is not a whole number "
+              "from 1 to 60; the default 2 is used\n");
+    EXPECT_EQ(c.port, 3306);
+    EXPECT_EQ(c.lockWaitSeconds, 2);
+}
+
 // A number that is none, is not whole, does not fit an int or lies outside
 // its key's range is named (key, value, the default used instead) and the
 // field keeps its default; the ends of each range are taken as they are.

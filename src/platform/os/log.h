@@ -7,7 +7,9 @@
 
 namespace platform::os {
 
-// Writes "Display: <text>" as one line.
+// Writes "Display: <text>" as one line. Each control character of the text
+// (NUL, tab, CR, line feed, escape, ...) is written out as "\t", "\n", "\r"
+// or "\xNN": no such byte reaches standard error.
 void logLine(const std::string& text);
 
 } // namespace platform::os
