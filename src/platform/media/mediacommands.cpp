@@ -85,25 +85,26 @@ bool readCount(const std::string& text, gint64& value)
 gint64 scanLengthMs(const std::string& path)
 {
     GError* err = nullptr;
-    Pipeline scan(gst_parse_launch("filesrc name=file ! parsebin ! fakesink sync=false", &err));
-    if (err) {
+    Pipeline scan = parsePipeline("filesrc name=file ! parsebin ! fakesink sync=false", &err);
+    const bool built = scan && !err;
+    if (err)
         g_error_free(err);
+    if (!built)
         return -1;
-    }
-    GstElement* file = gst_bin_get_by_name(GST_BIN(scan.get()), "file");
-    g_object_set(file, "location", path.c_str(), nullptr);
-    gst_object_unref(file);
+    const ElementRef file(gst_bin_get_by_name(GST_BIN(scan.get()), "file"));
+    if (!file)
+        return -1;
+    g_object_set(file.get(), "location", path.c_str(), nullptr);
     gint64 ns = -1;
     if (gst_element_set_state(scan.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(scan.get());
-        GstMessage* msg = gst_bus_timed_pop_filtered(bus, kPrerollLimit,
+        const Ref<GstBus> bus(gst_element_get_bus(scan.get()));
+        GstMessage* msg = gst_bus_timed_pop_filtered(bus.get(), kPrerollLimit,
                                                      static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
         if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS &&
             !gst_element_query_duration(scan.get(), GST_FORMAT_TIME, &ns))
             ns = -1;
         if (msg)
             gst_message_unref(msg);
-        gst_object_unref(bus);
     }
     return ns < 0 ? -1 : ns / GST_MSECOND;
 }
@@ -115,19 +116,16 @@ class Device {
 public:
     Device(Pipeline pipe, std::string path) : pipe_(std::move(pipe)), path_(std::move(path))
     {
-        GstBus* bus = gst_element_get_bus(pipe_.get());
         // Runs on the streaming threads; nothing else reads the bus, so the
         // messages are dropped once noted and never pile up.
-        gst_bus_set_sync_handler(bus, &Device::onMessage, this, nullptr);
-        gst_object_unref(bus);
+        gst_bus_set_sync_handler(Ref<GstBus>(gst_element_get_bus(pipe_.get())).get(), &Device::onMessage, this,
+                                 nullptr);
     }
     ~Device()
     {
         // Stops the streaming threads before the handler's object goes.
         gst_element_set_state(pipe_.get(), GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(pipe_.get());
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
+        gst_bus_set_sync_handler(Ref<GstBus>(gst_element_get_bus(pipe_.get())).get(), nullptr, nullptr, nullptr);
     }
 
     // Prerolls the file and learns its length; false when it cannot play.
