@@ -36,8 +36,11 @@ esac
 text="$(mktemp)"
 trap 'rm -f "$text"' EXIT
 if [ "$encoding" = UTF-8 ]; then
-  if [ "$(tr -cd '\000' < "$SETTINGS" | head -c 1 | wc -c)" -ne 0 ]; then
-    echo "database-settings: $SETTINGS holds NUL bytes but no byte-order mark (UTF-16 without its mark?); it is left as it is, without this server's [database] lines" >&2
+  # UTF-16 without its mark: a NUL beside every letter of ASCII text. A stray
+  # NUL or two in a UTF-8 file are the board's to name.
+  nuls="$(tr -cd '\000' < "$SETTINGS" | wc -c)"
+  if [ "$((nuls * 4))" -ge "$(wc -c < "$SETTINGS")" ] && [ "$nuls" -gt 0 ]; then
+    echo "database-settings: $SETTINGS is largely NUL bytes without a byte-order mark (UTF-16 without its mark?); it is left as it is, without this server's [database] lines" >&2
     exit 0
   fi
   cp "$SETTINGS" "$text"

@@ -19,6 +19,7 @@
 #include <string>
 
 using platform::os::SettingsFile;
+using namespace std::string_literals;
 using support::savedAs;
 using support::Utf16;
 
@@ -55,6 +56,7 @@ TEST(DatabaseSettingsScript, LinesAreAddedInTheFilesOwnEncodingAndLineEnds)
     } cases[] = {
         {"lf", savedAs(written + "\n"), "in its UTF-8 and LF line ends\n"},
         {"lf-unended", savedAs(written), "in its UTF-8 and LF line ends\n"},
+        {"lf-stray-nul", savedAs("; a stray \0 NUL\n"s + written + "\n"), "in its UTF-8 and LF line ends\n"},
         {"bom-crlf", "\xEF\xBB\xBF" + savedAs(written + "\n", "\r\n"), "in its UTF-8 and CRLF line ends\n"},
         {"cr", savedAs(written + "\n", "\r"), "in its UTF-8 and CR line ends\n"},
         {"utf16le-crlf", savedAs(written + "\n", "\r\n", Utf16::LittleEndian), "in its UTF-16LE and CRLF line ends\n"},
@@ -109,7 +111,7 @@ TEST(DatabaseSettingsScript, AFileWithItsOwnSectionOrOfUnknownEncodingIsLeftAsIt
         {"cr", savedAs(own, "\r"), ""},
         {"utf16le-crlf", savedAs(own, "\r\n", Utf16::LittleEndian), ""},
         {"utf16be-cr", savedAs(own, "\r", Utf16::BigEndian), ""},
-        {"utf16-without-mark", unmarked, "holds NUL bytes but no byte-order mark"},
+        {"utf16-without-mark", unmarked, "is largely NUL bytes without a byte-order mark"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,12 +5,6 @@
 
 namespace platform::os {
 
-namespace {
-
-// The text with each control character written out: lines name files,
-// settings, rows and sounds as they were found, and a NUL, a CR or an
-// escape sequence in one of them would break the line, hide part of it on
-// a terminal or turn the journal's entry into a blob.
 std::string withControlsEscaped(const std::string& text)
 {
     std::string out;
@@ -33,8 +27,6 @@ std::string withControlsEscaped(const std::string& text)
     }
     return out;
 }
-
-} // namespace
 
 void logLine(const std::string& text) { std::cerr << "Display: " + withControlsEscaped(text) + '\n'; }
 

@@ -12,4 +12,10 @@ namespace platform::os {
 // or "\xNN": no such byte reaches standard error.
 void logLine(const std::string& text);
 
+// The text with each control character written out as above. Lines name
+// files, settings, rows and sounds as they were found, and a NUL, a CR or an
+// escape sequence in one of them would break the line, hide part of it on a
+// terminal or make the journal keep the line as a blob.
+std::string withControlsEscaped(const std::string& text);
+
 } // namespace platform::os

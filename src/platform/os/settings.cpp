@@ -45,25 +45,6 @@ std::string utf8Text(const std::string& bytes)
     return text.toStdString();
 }
 
-// The text's lines without their ends: a line ends at LF, CRLF, or a CR
-// alone (as older Mac editors save).
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        out.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        out.push_back(text.substr(start));
-    return out;
-}
-
 // The file's whole text, or why there is none.
 struct FileText {
     std::string text;
@@ -119,7 +100,7 @@ SettingsFile SettingsFile::parse(const std::string& text, const std::string& ori
     f.origin_ = origin;
     std::string section;
     int number = 0;
-    for (const std::string& written : lines(utf8Text(text))) {
+    for (const std::string& written : splitLines(utf8Text(text))) {
         ++number;
         const std::string line = trimmed(withoutComment(written));
         if (line.empty())
