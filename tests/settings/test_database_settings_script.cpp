@@ -32,14 +32,28 @@ struct ScriptRun {
     std::string said; // standard output and error
 };
 
-ScriptRun addDatabaseLines(const std::string& file, const std::string& folder)
-{
-    const std::string out = folder + "/said.txt";
-    const std::string command = std::string("bash '" DISPLAY_SOURCE_DIR "/scripts/database-settings.sh' '") + file +
-                                "' 3311 '" + kSocket + "' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, support::readFile(out)};
-}
+// A folder of its own holding the settings file (its bytes as given; none
+// when `bytes` is empty), on which the script runs.
+struct SettingsFolder {
+    explicit SettingsFolder(const std::string& bytes = {})
+    {
+        EXPECT_TRUE(dir.isValid());
+        if (!bytes.empty())
+            std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    ScriptRun addDatabaseLines() const
+    {
+        const std::string out = dir.path().toStdString() + "/said.txt";
+        const std::string command = std::string("bash '" DISPLAY_SOURCE_DIR "/scripts/database-settings.sh' '") +
+                                    file + "' 3311 '" + kSocket + "' > '" + out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, support::readFile(out)};
+    }
+
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/Display.ini";
+};
 
 } // namespace
 
@@ -64,12 +78,9 @@ TEST(DatabaseSettingsScript, LinesAreAddedInTheFilesOwnEncodingAndLineEnds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const std::string file = dir.path().toStdString() + "/Display.ini";
-        std::ofstream(file, std::ios::binary) << c.bytes;
-
-        const ScriptRun run = addDatabaseLines(file, dir.path().toStdString());
+        const SettingsFolder folder(c.bytes);
+        const std::string& file = folder.file;
+        const ScriptRun run = folder.addDatabaseLines();
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
         EXPECT_TRUE(run.said.ends_with(c.said)) << run.said;
@@ -86,7 +97,7 @@ TEST(DatabaseSettingsScript, LinesAreAddedInTheFilesOwnEncodingAndLineEnds)
         EXPECT_EQ(read.contactLine, "Hubungi Bu Siti \u260E 021-555");
 
         // A second start finds the section and leaves the file alone.
-        const ScriptRun again = addDatabaseLines(file, dir.path().toStdString());
+        const ScriptRun again = folder.addDatabaseLines();
         EXPECT_EQ(again.status, 0);
         EXPECT_EQ(again.said, "");
         EXPECT_EQ(support::readFile(file), after);
@@ -115,29 +126,24 @@ TEST(DatabaseSettingsScript, AFileWithItsOwnSectionOrOfUnknownEncodingIsLeftAsIt
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const std::string file = dir.path().toStdString() + "/Display.ini";
-        std::ofstream(file, std::ios::binary) << c.bytes;
-        const ScriptRun run = addDatabaseLines(file, dir.path().toStdString());
+        const SettingsFolder folder(c.bytes);
+        const ScriptRun run = folder.addDatabaseLines();
         EXPECT_EQ(run.status, 0);
         if (*c.said)
             EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
         else
             EXPECT_EQ(run.said, "");
-        EXPECT_EQ(support::readFile(file), c.bytes);
+        EXPECT_EQ(support::readFile(folder.file), c.bytes);
     }
 }
 
 TEST(DatabaseSettingsScript, AMissingFileIsMadeWithTheLines)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string file = dir.path().toStdString() + "/Display.ini";
-    const ScriptRun run = addDatabaseLines(file, dir.path().toStdString());
+    const SettingsFolder folder;
+    const ScriptRun run = folder.addDatabaseLines();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
-    const settings::Config read = settings::configFrom(SettingsFile::load(file));
+    const settings::Config read = settings::configFrom(SettingsFile::load(folder.file));
     EXPECT_EQ(read.port, 3311);
     EXPECT_EQ(read.socket, kSocket);
 }
