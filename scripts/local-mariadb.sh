@@ -33,16 +33,6 @@ if ! mariadb-admin --no-defaults --socket="$SOCK" ping > /dev/null 2>&1; then
     echo "local-mariadb: the server did not start; see $ROOT/mariadb.log" >&2; exit 1; }
 fi
 
-# The board's settings for this server. A file made before the first start
-# (say, with only an [audio] section) gets the server's lines added at its
-# end, so keys above its first section stay where they were; a file that has
-# a [database] section is the user's and stays as it is (also when an editor
-# saved it with a byte-order mark in front of its first section).
-if ! LC_ALL=C grep -Eqs $'^(\xEF\xBB\xBF)?[[:space:]]*\\[database\\]' "$ROOT/Display.ini"; then
-  {
-    if [ -f "$ROOT/Display.ini" ]; then cat "$ROOT/Display.ini"; echo; fi
-    printf '[database]\nserver = localhost\nport = %s\nsocket = %s\n' "$PORT" "$SOCK"
-  } > "$ROOT/Display.ini.new"
-  chmod 600 "$ROOT/Display.ini.new"
-  mv "$ROOT/Display.ini.new" "$ROOT/Display.ini"
-fi
+# The board's settings for this server: its [database] lines, added unless
+# the file has that section.
+bash scripts/database-settings.sh "$ROOT/Display.ini" "$PORT" "$SOCK"

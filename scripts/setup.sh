@@ -30,10 +30,13 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The branch PCs' own locale, with a decimal comma: the tests read numbers
-# under it.
-if ! locale -a 2>/dev/null | grep -qix 'id_ID\.utf-\?8'; then
-  $SUDO localedef -i id_ID -f UTF-8 id_ID.UTF-8
-fi
+# under it. And a Turkish one, whose C library lower-cases 'I' to no ASCII
+# letter: the tests match file, field and command names under it.
+for loc in id_ID tr_TR; do
+  if ! locale -a 2>/dev/null | grep -qix "$loc\\.utf-\\?8"; then
+    $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+  fi
+done
 
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}

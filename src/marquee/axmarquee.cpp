@@ -1,5 +1,7 @@
 #include "marquee/axmarquee.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -12,24 +14,13 @@ namespace {
 using platform::com::ControlError;
 using platform::com::PropertyBag;
 
-bool equalsIgnoringCase(const std::string& a, const char* b)
-{
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
+using platform::equalIgnoringCase;
 
 // Keys of a stored form match whatever their case.
 const std::string* findKey(const PropertyBag& bag, const char* key)
 {
     for (const auto& [k, v] : bag)
-        if (equalsIgnoringCase(k, key))
+        if (equalIgnoringCase(k, key))
             return &v;
     return nullptr;
 }
@@ -50,9 +41,9 @@ std::int32_t toInt32(const char* key, const std::string& text)
 
 bool toBoolean(const char* key, const std::string& text)
 {
-    if (equalsIgnoringCase(text, "true") || text == "-1" || text == "1")
+    if (equalIgnoringCase(text, "true") || text == "-1" || text == "1")
         return true;
-    if (equalsIgnoringCase(text, "false") || text == "0")
+    if (equalIgnoringCase(text, "false") || text == "0")
         return false;
     throw ControlError(std::string("Marquee property \"") + key + "\": \"" + text + "\" is not True or False");
 }

@@ -1,24 +1,16 @@
 // The control as the board sees it (platform::com::Control) and the factory
 // entry point that the loader finds through the registry file.
 #include "marquee/marqueewidget.h"
+#include "platform/ascii.h"
 #include "platform/com/control.h"
 
 #include <QPointer>
-
-#include <algorithm>
-#include <cctype>
 
 namespace marquee {
 
 namespace {
 
 using platform::com::ControlError;
-
-std::string lowered(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 class MarqueeControl final : public platform::com::Control {
 public:
@@ -38,7 +30,7 @@ public:
     // Late binding by name, as the board puts Text; names match in any case.
     void setProperty(const std::string& name, const std::string& value) override
     {
-        const std::string n = lowered(name);
+        const std::string n = platform::asciiLowered(name);
         AXMarquee& c = control();
         if (n == "text") {
             c.setText(value);
@@ -55,7 +47,7 @@ public:
 
     std::string property(const std::string& name) const override
     {
-        const std::string n = lowered(name);
+        const std::string n = platform::asciiLowered(name);
         const AXMarquee& c = control();
         if (n == "text")
             return c.Text();

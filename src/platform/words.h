@@ -1,6 +1,6 @@
-// Splitting a line of text into words, as command settings and layout files
-// write them: blanks separate words, double quotes keep blanks inside one.
-// And trimming the blanks off its ends.
+// Splitting a text into lines, and a line into words, as command settings
+// and layout files write them: blanks separate words, double quotes keep
+// blanks inside one. And trimming the blanks off its ends.
 #pragma once
 
 #include <string>
@@ -16,6 +16,25 @@ inline std::string trimmed(const std::string& text, const char* blanks = " \t\r\
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The text's lines without their ends: a line ends at LF, CRLF, or a CR
+// alone (as older Mac editors save). A last line without an end counts.
+inline std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        out.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        out.push_back(text.substr(start));
+    return out;
 }
 
 template <class String> struct Words {

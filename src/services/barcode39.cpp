@@ -1,5 +1,6 @@
 #include "services/barcode39.h"
 
+#include "platform/ascii.h"
 #include "platform/ui/controls.h"
 
 #include <QClipboard>
@@ -45,8 +46,7 @@ QString asciiUpper(const QString& text)
 {
     QString out = text;
     for (QChar& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
+        c = QChar(platform::asciiUpper(c.unicode()));
     return out;
 }
 

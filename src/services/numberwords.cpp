@@ -1,7 +1,9 @@
 #include "services/numberwords.h"
 
+#include "platform/ascii.h"
+
 #include <array>
-#include <cctype>
+#include <utility>
 
 namespace services {
 
@@ -52,10 +54,9 @@ std::string words(std::uint64_t tenThousandths)
 
 std::string sentenceCase(std::string text)
 {
-    for (auto& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    text = platform::asciiLowered(std::move(text));
     if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        text[0] = platform::asciiUpper(text[0]);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "services/printing.h"
 
 #include "database/shared.h"
+#include "platform/ascii.h"
 #include "platform/db/db.h"
 #include "platform/number.h"
 #include "platform/os/clock.h"
@@ -40,8 +41,6 @@ std::optional<PrintedRequest> printedNotDeleted;
 bool messageOpen = false;
 // The ticket logo that could not be read, said once and not at every ticket.
 std::string missingLogoReported;
-
-QString upper(const platform::db::Value& v) { return QString::fromStdString(v.value_or(std::string())).toUpper(); }
 
 // "000": at least three digits for a whole number, anything else unchanged.
 QString format000(const std::string& text)
@@ -113,9 +112,9 @@ void printLowest(const QString& dateText, const BranchHeader& header)
     }
     layout.setCaption("Tgl", dateText + QString(10, u' ') + regional::formatTimeHMS(now.time()));
 
-    const QString category = upper(request.loket);
+    const std::string category = request.loket.value_or(std::string());
     bool quickx = false;
-    if (category == "TELLER" || category == "CS")
+    if (platform::equalIgnoringCase(category, "TELLER") || platform::equalIgnoringCase(category, "CS"))
         quickx = notZero(database::Rs2.field("quickx")); // no t_display row: fails, the request waits
     const TicketTexts texts = ticketTexts(request.loket.value_or(std::string()), request.no.value_or(std::string()), quickx);
     layout.setCaption("Nomer", texts.number);
@@ -124,7 +123,7 @@ void printLowest(const QString& dateText, const BranchHeader& header)
 
     const platform::print::Target target{settings::config().printer, settings::config().pdfFolder};
     const platform::print::Job job{
-        "tiket-" + now.toString("yyyyMMdd-HHmmss").toStdString() + "-" + category.toStdString() + "-" +
+        "tiket-" + now.toString("yyyyMMdd-HHmmss").toStdString() + "-" + QString::fromStdString(category).toUpper().toStdString() + "-" +
             texts.number.toStdString(),
         layout.pageTwips(), [&layout](QPainter& p) { layout.draw(p); }};
     try {
@@ -281,7 +280,6 @@ void Nama_Hari() { Nama_Hari(platform::os::clock().now().date()); }
 
 TicketTexts ticketTexts(const std::string& loket, const std::string& no, bool quickx)
 {
-    const QString category = QString::fromStdString(loket).toUpper();
     struct Row {
         const char* key;
         const char* words;
@@ -295,7 +293,7 @@ TicketTexts ticketTexts(const std::string& loket, const std::string& no, bool qu
         {"QCS", "Quick Customer Service", "D", true},
     };
     for (const auto& r : rows)
-        if (category == QLatin1String(r.key))
+        if (platform::equalIgnoringCase(loket, r.key))
             return {QString::fromLatin1(r.always || quickx ? r.letter : "") + format000(no),
                     QString::fromLatin1(r.words), true};
     // A category the layout does not know: the number alone, no words.

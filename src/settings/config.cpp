@@ -81,20 +81,23 @@ int numberFrom(const platform::os::SettingsFile& f, const char* key, const Numbe
 }
 
 // A command whose double quote is never closed runs with the rest of the line
-// as its last word; the line says so, with the words that are run, so that a
-// branch sees why its command does not do what it wrote.
+// as its last word; the line says so, naming the key and the program that
+// runs, never the rest of the value: a dump tool's options may hold a
+// password. When the quote opens in the program's name, that name swallowed
+// the options too, and only its part before the first blank is named.
 void checkCommand(const platform::os::SettingsFile& f, const char* key, const std::string& command)
 {
     const auto split = platform::os::commandWords(command);
-    if (!split.unterminated)
+    if (!split.unterminated || split.words.empty())
         return;
-    std::string run;
-    for (const auto& word : split.words) {
-        const bool quote = word.empty() || word.find_first_of(" \t") != std::string::npos;
-        run += (run.empty() ? "" : " ") + (quote ? "\"" + word + "\"" : word);
-    }
-    f.report(f.lineOf(key), std::string(key) + " = " + command +
-                                " has a double quote that is never closed; it is run as if closed at the end: " + run);
+    std::string program = split.words.front();
+    const bool blanks = program.find_first_of(" \t") != std::string::npos;
+    if (split.words.size() == 1 && blanks)
+        program = "\"" + program.substr(0, program.find_first_of(" \t")) + " ...\"";
+    else if (program.empty() || blanks)
+        program = "\"" + program + "\"";
+    f.report(f.lineOf(key), std::string(key) + " (program " + program +
+                                ") has a double quote that is never closed; it is run as if closed at the end");
 }
 
 // Names once each section and key of the file that no field reads. A key is

@@ -1,6 +1,7 @@
 // The settings file's syntax: sections, comments, quotes, line ends; and
 // what it says about a file it cannot read.
 #include "platform/os/settings.h"
+#include "support/saved_as.h"
 
 #include <gtest/gtest.h>
 
@@ -77,23 +78,37 @@ TEST(Settings, TrailingCommentsEndTheValue)
     }
 }
 
-// Editors save the file with a byte-order mark, CRLF line ends or both: the
-// file reads as the plain one does, the first section's keys included, and
-// without a word.
-TEST(Settings, AByteOrderMarkAndCrlfLineEndsReadAsAPlainFile)
+// Editors save the file with a byte-order mark, CRLF or CR-only line ends, in
+// UTF-8 or, as Windows editors save "Unicode", in UTF-16 of either byte
+// order: each reads as the plain file does, the first section's keys and
+// letters beyond ASCII included, and without a word.
+TEST(Settings, EveryEncodingAndLineEndOfEditorsReadsAsThePlainFile)
 {
     const std::string plain = "[power]\n"
                               "shutdown_command = /opt/board/off.sh ; ours\n"
+                              "\n"
                               "[database]\n"
-                              "port = 3307\n";
-    std::string crlf;
-    for (char c : plain)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                              "port = 3307\n"
+                              "[board]\n"
+                              "contact_line = Hubungi Bu Siti \u260E 021-555 \U0001F642\n";
+    using support::savedAs;
+    using support::Utf16;
     const std::string bom = "\xEF\xBB\xBF";
     const struct Case {
         const char* name;
         std::string bytes;
-    } cases[] = {{"plain", plain}, {"crlf", crlf}, {"bom", bom + plain}, {"bom-crlf", bom + crlf}};
+    } cases[] = {
+        {"plain", plain},
+        {"crlf", savedAs(plain, "\r\n")},
+        {"cr", savedAs(plain, "\r")},
+        {"bom", bom + plain},
+        {"bom-crlf", bom + savedAs(plain, "\r\n")},
+        {"bom-cr", bom + savedAs(plain, "\r")},
+        {"utf16le", savedAs(plain, "\n", Utf16::LittleEndian)},
+        {"utf16le-crlf", savedAs(plain, "\r\n", Utf16::LittleEndian)},
+        {"utf16be-crlf", savedAs(plain, "\r\n", Utf16::BigEndian)},
+        {"utf16be-cr", savedAs(plain, "\r", Utf16::BigEndian)},
+    };
     TempFolder dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,10 +117,13 @@ TEST(Settings, AByteOrderMarkAndCrlfLineEndsReadAsAPlainFile)
         testing::internal::CaptureStderr();
         const auto f = SettingsFile::load(path);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(f.keys(), (std::vector<std::string>{"database.port", "power.shutdown_command"}));
+        EXPECT_EQ(f.keys(),
+                  (std::vector<std::string>{"board.contact_line", "database.port", "power.shutdown_command"}));
         EXPECT_EQ(f.get("power.shutdown_command", ""), "/opt/board/off.sh");
         EXPECT_EQ(f.get("database.port", ""), "3307");
-        EXPECT_EQ(f.sections(), (std::vector<std::string>{"database", "power"}));
+        EXPECT_EQ(f.get("board.contact_line", ""), "Hubungi Bu Siti \u260E 021-555 \U0001F642");
+        EXPECT_EQ(f.sections(), (std::vector<std::string>{"board", "database", "power"}));
+        EXPECT_EQ(f.lineOf("database.port"), 5);
     }
 }
 
@@ -194,4 +212,28 @@ TEST(Settings, AKeySetTwiceIsNamedAndTheLaterValueUsed)
               "later value is used\n");
     EXPECT_EQ(f.get("database.password", ""), "second-s3cret");
     EXPECT_EQ(f.get("database.port", ""), "3307");
+}
+
+// A line about the file names what the file wrote, each control character
+// written out: a NUL, an escape sequence or a CR of a broken file reaches
+// neither the terminal nor the journal, and the line stays one line.
+TEST(Settings, ALineAboutTheFileWritesItsControlCharactersOut)
+{
+    testing::internal::CaptureStderr();
+    using namespace std::string_literals; // the text holds a NUL
+    const auto f = SettingsFile::parse("[data\x01"
+                                       "base]\r"
+                                       "pass\tword = first\r"
+                                       "pass\tword = second\r"
+                                       "\x1B[2Jport\0 = 1\r"
+                                       "\x1B[2Jport\0 = 2\r"
+                                       "neither\x7F\r"s,
+                                       "/opt/board/Display.ini");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: settings /opt/board/Display.ini: line 3: data\\x01base.pass\\tword is set again (first on "
+              "line 2); this later value is used\n"
+              "Display: settings /opt/board/Display.ini: line 5: data\\x01base.\\x1B[2Jport\\x00 is set again "
+              "(first on line 4); this later value is used\n"
+              "Display: settings /opt/board/Display.ini: line 6: neither a [section] nor a key = value; ignored\n");
+    EXPECT_EQ(f.get("data\x01" "base.pass\tword", ""), "second");
 }

@@ -62,8 +62,8 @@ TEST(Log, ALineStartsWithTheProgramsName)
 }
 
 // A value from a row or a file may hold any byte: a control character in a
-// line is written escaped, so that the journal keeps one line of plain text
-// (a raw NUL would make it a blob, a line end a second line).
+// line is written out, so that the journal keeps one line of plain text (a
+// raw NUL would make it a blob, a line end a second line).
 TEST(LogLine, ControlCharactersAreWrittenEscaped)
 {
     struct Case {
@@ -71,9 +71,9 @@ TEST(LogLine, ControlCharactersAreWrittenEscaped)
     } cases[] = {
         {"plain text, 100 %", "plain text, 100 %"},
         {std::string("Tel\0ler", 7), "Tel\\x00ler"},
-        {"a\r\nb", "a\\x0d\\x0ab"},
-        {"tab\there", "tab\\x09here"},
-        {"del\x7f", "del\\x7f"},
+        {"a\r\nb", "a\\r\\nb"},
+        {"tab\there", "tab\\there"},
+        {"del\x7f", "del\\x7F"},
         {"Sukamaju \xc3\xa9\xe2\x82\xac", "Sukamaju \xc3\xa9\xe2\x82\xac"}, // UTF-8 stays as it is
     };
     for (const auto& c : cases) {

@@ -256,6 +256,32 @@ TEST(Settings, UnknownSectionsAndKeysAreNamedOnceEach)
     EXPECT_EQ(c.port, 3307);
 }
 
+// What a line names from the file (a section, a key, a number's value) has
+// its control characters written out: a broken or hostile file puts no raw
+// NUL, escape sequence or CR on standard error, and each line stays one line.
+TEST(Settings, WhatALineNamesFromTheFileHasItsControlCharactersWrittenOut)
+{
+    using namespace std::string_literals; // the text holds a NUL
+    const auto f = SettingsFile::parse("[bo\x1B[8mard]\r"
+                                       "[database]\r"
+                                       "po\0rt = 1\r"
+                                       "port = 33\x02"
+                                       "07\r"
+                                       "lock_wait_seconds = \t5\x7F\r"s,
+                                       "Display.ini");
+    testing::internal::CaptureStderr();
+    const auto c = settings::configFrom(f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: settings Display.ini: line 1: unknown section [bo\\x1B[8mard]; its keys are ignored\n"
+              "Display: settings Display.ini: line 3: unknown key database.po\\x00rt; ignored\n"
+              "Display: settings Display.ini: line 4: database.port = 33\\x0207 is not a whole number from 1 to "
+              "65535; the default 3306 is used\n"
+              "Display: settings Display.ini: line 5: database.lock_wait_seconds = 5\\x7F is not a whole number "
+              "from 1 to 60; the default 2 is used\n");
+    EXPECT_EQ(c.port, 3306);
+    EXPECT_EQ(c.lockWaitSeconds, 2);
+}
+
 // A number that is none, is not whole, does not fit an int or lies outside
 // its key's range is named (key, value, the default used instead) and the
 // field keeps its default; the ends of each range are taken as they are.
@@ -313,20 +339,23 @@ TEST(Settings, ABadNumberIsNamedAndTheDefaultUsed)
     }
 }
 
-// A command whose double quote is never closed is named once, with its key,
-// its line and the words it runs as; a closed quote, and an open one in a key
-// that is no command (a path, a slogan), say nothing.
-TEST(Settings, ACommandWithAnOpenQuoteIsNamedWithWhatRuns)
+// A command whose double quote is never closed is named once, by its key, its
+// line and its program, never with the rest of its value: a dump tool's
+// options may hold a password. A closed quote, and an open one in a key that
+// is no command (a path, a slogan), say nothing.
+TEST(Settings, ACommandWithAnOpenQuoteIsNamedByItsKeyAndProgramOnly)
 {
     const struct Case {
         const char* key;
         const char* value;
-        const char* runs; // nullptr: nothing is said
+        const char* program; // nullptr: nothing is said
     } cases[] = {
-        {"power.shutdown_command", "/sbin/shutdown -h \"now", "/sbin/shutdown -h now"},
-        {"power.restart_command", "\"/opt/branch/re start --now", "\"/opt/branch/re start --now\""},
-        {"power.tnt_shutdown_command", "/opt/board/matikan.sh \"", "/opt/board/matikan.sh \"\""},
-        {"backup.dump_tool", "mariadb-dump --single-transaction \"--skip-lock", "mariadb-dump --single-transaction --skip-lock"},
+        {"power.shutdown_command", "/sbin/shutdown -h \"now", "/sbin/shutdown"},
+        {"backup.dump_tool", "mariadb-dump --password=\"s3cret --single-transaction", "mariadb-dump"},
+        {"backup.dump_tool", "\"/opt/my tools/dump\" \"--password=s3cret", "\"/opt/my tools/dump\""},
+        // The quote opens in the program's name, which swallows the rest.
+        {"power.restart_command", "\"/opt/branch/re start --now", "\"/opt/branch/re ...\""},
+        {"power.tnt_shutdown_command", "/opt/board/matikan.sh \"", "/opt/board/matikan.sh"},
         {"power.shutdown_command", "/sbin/shutdown -h \"now please\"", nullptr},
         {"paths.settings_program", "/opt/board/set\"ting", nullptr},
         {"board.welcome_slogan", "MELAYANI \"DENGAN HATI", nullptr},
@@ -341,11 +370,11 @@ TEST(Settings, ACommandWithAnOpenQuoteIsNamedWithWhatRuns)
         testing::internal::CaptureStderr();
         settings::configFrom(f);
         const std::string err = testing::internal::GetCapturedStderr();
-        if (!c.runs)
+        if (!c.program)
             EXPECT_EQ(err, "");
         else
-            EXPECT_EQ(err, "Display: settings Display.ini: line 3: " + key + " = " + c.value +
-                               " has a double quote that is never closed; it is run as if closed at the end: " +
-                               c.runs + "\n");
+            EXPECT_EQ(err, "Display: settings Display.ini: line 3: " + key + " (program " + c.program +
+                               ") has a double quote that is never closed; it is run as if closed at the end\n");
+        EXPECT_EQ(err.find("s3cret"), std::string::npos);
     }
 }

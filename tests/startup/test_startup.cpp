@@ -197,6 +197,29 @@ TEST(UnhandledError, IsReportedOnceWhenMessagesGoToStandardError)
     EXPECT_NE(err.find("Run-time error '5'"), std::string::npos) << err;
 }
 
+// A box that goes to standard error (no screen to show it on) keeps its
+// lines, each ended as a terminal and the journal expect, without the CR of
+// the box's line ends; a control character in what it shows from the
+// settings (the contact line) is written out, never sent raw.
+TEST(UnhandledError, ABoxOnStandardErrorEndsItsLinesWithoutCrAndWritesControlCharactersOut)
+{
+    ASSERT_TRUE(platform::ui::messageBoxes().writesToStandardError());
+    settings::config() = settings::configFrom(
+        platform::os::SettingsFile::parse("[board]\ncontact_line = Hubungi TI\x1B[8m 021\x07\n"));
+    testing::internal::CaptureStderr();
+    platform::ui::messageBoxes().show(
+        startup::failureMessage("", platform::db::AppError(-2147467259, "Can't connect to server on 'localhost' (115)")),
+        "Error", Icon::Critical);
+    const std::string err = testing::internal::GetCapturedStderr();
+    settings::config() = settings::Config();
+    EXPECT_EQ(err, "Error: Error Number : -2147467259\n"
+                   "Error Description : Can't connect to server on 'localhost' (115)\n"
+                   "\n"
+                   "Terjadi Kesalahan Pada Jaringan\n"
+                   "Hubungi TI\\x1B[8m 021\\x07\n"
+                   "Dan Infokan Error Number Beserta Error Description Diatas\n");
+}
+
 TEST(UnhandledError, BesideABoxOnTheScreenItAlsoGoesToStandardError)
 {
     support::Doubles doubles; // boxes that an operator closes, as on a screen

@@ -1,5 +1,6 @@
 #include "platform/com/control.h"
 
+#include "platform/ascii.h"
 #include "platform/os/os.h"
 #include "platform/words.h"
 
@@ -13,14 +14,6 @@ namespace platform::com {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string lowered(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 struct Entry {
     bool found = false;
@@ -43,7 +36,7 @@ Entry findEntry(std::istream& in, const std::string& progId)
         if (line.front() == '[' && line.back() == ']') {
             if (entry.found)
                 break;
-            inSection = lowered(trimmed(line.substr(1, line.size() - 2))) == lowered(progId);
+            inSection = equalIgnoringCase(trimmed(line.substr(1, line.size() - 2)), progId);
             entry.found = inSection;
             continue;
         }
@@ -52,7 +45,7 @@ Entry findEntry(std::istream& in, const std::string& progId)
         const auto eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        const std::string key = lowered(trimmed(line.substr(0, eq)));
+        const std::string key = asciiLowered(trimmed(line.substr(0, eq)));
         const std::string value = trimmed(line.substr(eq + 1));
         if (key == "library")
             entry.library = value;

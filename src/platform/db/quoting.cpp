@@ -1,22 +1,8 @@
 #include "platform/db/quoting.h"
 
+#include "platform/ascii.h"
+
 namespace platform::db {
-
-namespace {
-
-bool sameKey(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 std::string connectionField(const std::string& key, const std::string& value)
 {
@@ -61,7 +47,7 @@ std::string connectionValue(std::string_view s, std::string_view key)
             value = s.substr(next, end == std::string_view::npos ? std::string_view::npos : end - next);
             next = end;
         }
-        if (sameKey(name, key))
+        if (platform::equalIgnoringCase(name, key))
             return value;
         if (next == std::string_view::npos)
             break;

@@ -1,9 +1,7 @@
 #include "platform/db/recordset.h"
 
+#include "platform/ascii.h"
 #include "platform/db/errors.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace platform::db {
 
@@ -46,17 +44,10 @@ const Value& Recordset::field(std::size_t index) const
     return r[index];
 }
 
-static bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 const Value& Recordset::field(std::string_view name) const
 {
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (equalsNoCase(columns_[i], name))
+        if (platform::equalIgnoringCase(columns_[i], name))
             return field(i);
     throw itemNotFound();
 }

@@ -23,6 +23,12 @@ ElementRef makeElement(const char* factory)
     return sunk(gst_element_factory_make(factory, nullptr));
 }
 
+Pipeline parsePipeline(const char* description, GError** error)
+{
+    ensureGst();
+    return Pipeline(sunk(gst_parse_launch(description, error)).release());
+}
+
 namespace {
 
 // Whether this is the first time `description` of `setting` is reported.

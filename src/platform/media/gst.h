@@ -50,6 +50,11 @@ struct PipelineDeleter {
 };
 using Pipeline = std::unique_ptr<GstElement, PipelineDeleter>;
 
+// The pipeline of a gst-launch description, its floating reference sunk into
+// the owning one. `error` is set when the description cannot be built (then
+// the pipeline may be empty, or hold what could be built).
+Pipeline parsePipeline(const char* description, GError** error);
+
 // A new element of `factory`; empty when GStreamer has no such element.
 ElementRef makeElement(const char* factory);
 

@@ -1,5 +1,6 @@
 #include "platform/media/mediacommands.h"
 
+#include "platform/ascii.h"
 #include "platform/media/gst.h"
 #include "platform/number.h"
 #include "platform/os/log.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -22,12 +22,6 @@ namespace {
 // The longest wait for a file to preroll when it opens.
 constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
 constexpr gint64 kFramesPerSecond = 30;
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // One command split into its verb, its device name (without the quotes)
 // and its lower-cased further words.
@@ -44,7 +38,7 @@ bool parse(const std::string& command, Parsed& out)
     if (i == std::string::npos)
         return false;
     std::size_t end = command.find(' ', i);
-    out.verb = lower(command.substr(i, end - i));
+    out.verb = asciiLowered(command.substr(i, end - i));
     if (end == std::string::npos)
         return true;
     i = command.find_first_not_of(' ', end);
@@ -69,7 +63,7 @@ bool parse(const std::string& command, Parsed& out)
         while (wordEnd < command.size() && !space(command[wordEnd]))
             ++wordEnd;
         if (wordEnd > i)
-            out.words.push_back(lower(command.substr(i, wordEnd - i)));
+            out.words.push_back(asciiLowered(command.substr(i, wordEnd - i)));
         i = wordEnd;
     }
     return true;
@@ -91,25 +85,26 @@ bool readCount(const std::string& text, gint64& value)
 gint64 scanLengthMs(const std::string& path)
 {
     GError* err = nullptr;
-    Pipeline scan(gst_parse_launch("filesrc name=file ! parsebin ! fakesink sync=false", &err));
-    if (err) {
+    Pipeline scan = parsePipeline("filesrc name=file ! parsebin ! fakesink sync=false", &err);
+    const bool built = scan && !err;
+    if (err)
         g_error_free(err);
+    if (!built)
         return -1;
-    }
-    GstElement* file = gst_bin_get_by_name(GST_BIN(scan.get()), "file");
-    g_object_set(file, "location", path.c_str(), nullptr);
-    gst_object_unref(file);
+    const ElementRef file(gst_bin_get_by_name(GST_BIN(scan.get()), "file"));
+    if (!file)
+        return -1;
+    g_object_set(file.get(), "location", path.c_str(), nullptr);
     gint64 ns = -1;
     if (gst_element_set_state(scan.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-        GstBus* bus = gst_element_get_bus(scan.get());
-        GstMessage* msg = gst_bus_timed_pop_filtered(bus, kPrerollLimit,
+        const Ref<GstBus> bus(gst_element_get_bus(scan.get()));
+        GstMessage* msg = gst_bus_timed_pop_filtered(bus.get(), kPrerollLimit,
                                                      static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
         if (msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS &&
             !gst_element_query_duration(scan.get(), GST_FORMAT_TIME, &ns))
             ns = -1;
         if (msg)
             gst_message_unref(msg);
-        gst_object_unref(bus);
     }
     return ns < 0 ? -1 : ns / GST_MSECOND;
 }
@@ -121,19 +116,16 @@ class Device {
 public:
     Device(Pipeline pipe, std::string path) : pipe_(std::move(pipe)), path_(std::move(path))
     {
-        GstBus* bus = gst_element_get_bus(pipe_.get());
         // Runs on the streaming threads; nothing else reads the bus, so the
         // messages are dropped once noted and never pile up.
-        gst_bus_set_sync_handler(bus, &Device::onMessage, this, nullptr);
-        gst_object_unref(bus);
+        gst_bus_set_sync_handler(Ref<GstBus>(gst_element_get_bus(pipe_.get())).get(), &Device::onMessage, this,
+                                 nullptr);
     }
     ~Device()
     {
         // Stops the streaming threads before the handler's object goes.
         gst_element_set_state(pipe_.get(), GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(pipe_.get());
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
+        gst_bus_set_sync_handler(Ref<GstBus>(gst_element_get_bus(pipe_.get())).get(), nullptr, nullptr, nullptr);
     }
 
     // Prerolls the file and learns its length; false when it cannot play.

@@ -1,5 +1,6 @@
 #include "platform/media/mediaplayer.h"
 
+#include "platform/ascii.h"
 #include "platform/media/busrelay.h"
 #include "platform/media/gst.h"
 #include "platform/media/sinks.h"
@@ -29,14 +30,6 @@ bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 // element behind for every file played.
 constexpr guint kPlayVideo = 0x1, kPlayAudio = 0x2, kNativeVideo = 0x40, kDeinterlace = 0x200;
 
-bool sameText(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
-
 // Plays on from `position` at `rate`: a seek sets the rate anew, so every
 // seek carries the player's, or the media would play on at normal speed.
 void seek(GstElement* pipeline, double rate, GstSeekFlags flags, gint64 position)
@@ -63,9 +56,9 @@ public:
         const std::string* v = find(key);
         if (!v)
             return fallback;
-        if (sameText(*v, "True") || *v == "-1" || *v == "1")
+        if (platform::equalIgnoringCase(*v, "True") || *v == "-1" || *v == "1")
             return true;
-        if (sameText(*v, "False") || *v == "0")
+        if (platform::equalIgnoringCase(*v, "False") || *v == "0")
             return false;
         return unusable(key, *v, "True or False", fallback ? "True" : "False", fallback);
     }
@@ -90,7 +83,7 @@ public:
             return fallback;
         std::string what = "one of";
         for (const char* a : allowed) {
-            if (sameText(*v, a))
+            if (platform::equalIgnoringCase(*v, a))
                 return *v;
             what += std::string(" ") + a;
         }
@@ -145,7 +138,7 @@ MediaPlayer::MediaPlayer(const platform::com::PropertyBag& bag, QWidget* parent)
         "Volume", 50, [](int v) { return v >= 0 && v <= 100; }, "a whole number from 0 to 100");
     const int strip = stored.number<int>(
         "StripHeight", 64, [](int h) { return h >= 0; }, "a whole number of pixels from 0 up");
-    strip_ = sameText(uiMode_.toStdString(), "full") ? strip : 0;
+    strip_ = platform::equalIgnoringCase(uiMode_.toStdString(), "full") ? strip : 0;
 
     setAutoFillBackground(true);
     QPalette pal = palette();

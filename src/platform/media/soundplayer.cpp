@@ -41,10 +41,9 @@ private:
     void playTone()
     {
         GError* err = nullptr;
-        Pipeline pipe(sunk(gst_parse_launch("audiotestsrc wave=sine freq=880 volume=0.4 samplesperbuffer=441 "
-                                            "num-buffers=20 ! audioconvert ! audioresample name=last",
-                                            &err))
-                          .release());
+        Pipeline pipe = parsePipeline("audiotestsrc wave=sine freq=880 volume=0.4 samplesperbuffer=441 "
+                                      "num-buffers=20 ! audioconvert ! audioresample name=last",
+                                      &err);
         if (err) {
             platform::os::logLine(std::string("cannot play the tone: ") + err->message);
             g_error_free(err);
@@ -63,7 +62,7 @@ private:
     // Plays to end-of-stream on the calling thread; no event loop runs.
     static bool run(GstElement* pipe)
     {
-        GstBus* bus = gst_element_get_bus(pipe);
+        const Ref<GstBus> bus(gst_element_get_bus(pipe));
         bool ok = false;
         if (gst_element_set_state(pipe, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE &&
             gst_element_get_state(pipe, nullptr, nullptr, kPrerollLimit) != GST_STATE_CHANGE_FAILURE) {
@@ -73,7 +72,7 @@ private:
                 limit = static_cast<GstClockTime>(duration) + kMargin;
             if (gst_element_set_state(pipe, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
                 GstMessage* msg = gst_bus_timed_pop_filtered(
-                    bus, limit, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+                    bus.get(), limit, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
                 if (msg) {
                     ok = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
                     gst_message_unref(msg);
@@ -83,7 +82,6 @@ private:
                 }
             }
         }
-        gst_object_unref(bus);
         return ok;
     }
 

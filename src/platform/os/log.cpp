@@ -1,26 +1,33 @@
 #include "platform/os/log.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace platform::os {
 
-void logLine(const std::string& text)
+std::string withControlsEscaped(const std::string& text)
 {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string line = "Display: ";
-    line.reserve(line.size() + text.size() + 1);
+    std::string out;
+    out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            line += "\\x";
-            line += kHex[byte >> 4];
-            line += kHex[byte & 0xf];
+        if (byte >= 0x20 && byte != 0x7F) {
+            out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
         } else {
-            line += c;
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
         }
     }
-    line += '\n';
-    std::cerr << line;
+    return out;
 }
+
+void logLine(const std::string& text) { std::cerr << "Display: " + withControlsEscaped(text) + '\n'; }
 
 } // namespace platform::os

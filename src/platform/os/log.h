@@ -7,9 +7,15 @@
 
 namespace platform::os {
 
-// Writes "Display: <text>" as one line. A control character in the text (a
-// NUL or a line end inside a value from a row or a file) is written escaped,
-// as \x00, so that the line stays one line of plain text.
+// Writes "Display: <text>" as one line. Each control character of the text
+// (NUL, tab, CR, line feed, escape, ...) is written out as "\t", "\n", "\r"
+// or "\xNN": no such byte reaches standard error.
 void logLine(const std::string& text);
+
+// The text with each control character written out as above. Lines name
+// files, settings, rows and sounds as they were found, and a NUL, a CR or an
+// escape sequence in one of them would break the line, hide part of it on a
+// terminal or make the journal keep the line as a blob.
+std::string withControlsEscaped(const std::string& text);
 
 } // namespace platform::os

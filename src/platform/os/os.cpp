@@ -1,8 +1,8 @@
 #include "platform/os/os.h"
 
+#include "platform/ascii.h"
 #include "platform/service.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,15 +67,9 @@ std::string findIgnoringCase(const std::string& folder, const std::string& name,
     fs::path exact = fs::path(folder) / name;
     if (wanted(exact))
         return exact.string();
-    auto lower = [](std::string s) {
-        for (auto& c : s)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    const std::string wantedName = lower(name);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (lower(it->path().filename().string()) == wantedName && wanted(it->path()))
+        if (platform::equalIgnoringCase(it->path().filename().string(), name) && wanted(it->path()))
             return it->path().string();
     return {};
 }

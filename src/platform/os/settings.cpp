@@ -3,13 +3,15 @@
 #include "platform/os/log.h"
 #include "platform/words.h"
 
+#include <QStringDecoder>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 namespace platform::os {
 namespace {
@@ -25,6 +27,22 @@ std::string withoutComment(const std::string& line)
             return line.substr(0, i);
     }
     return line;
+}
+
+// The file's text in UTF-8, without a byte-order mark. Windows editors save
+// "Unicode" as UTF-16 (little-endian, or big-endian) with a byte-order mark,
+// "UTF-8" with one too; a file without a mark is taken as UTF-8.
+std::string utf8Text(const std::string& bytes)
+{
+    const auto startsWith = [&bytes](std::string_view mark) { return bytes.starts_with(mark); };
+    if (startsWith("\xEF\xBB\xBF"))
+        return bytes.substr(3);
+    const bool little = startsWith("\xFF\xFE"), big = startsWith("\xFE\xFF");
+    if (!little && !big)
+        return bytes;
+    QStringDecoder decode(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decode(QByteArrayView(bytes).sliced(2));
+    return text.toStdString();
 }
 
 // The file's whole text, or why there is none.
@@ -80,13 +98,11 @@ SettingsFile SettingsFile::parse(const std::string& text, const std::string& ori
 {
     SettingsFile f;
     f.origin_ = origin;
-    std::istringstream in(text);
-    // A byte-order mark would otherwise glue itself to the first section's name.
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        in.seekg(3);
-    std::string line, section;
-    for (int number = 1; std::getline(in, line); ++number) {
-        line = trimmed(withoutComment(line));
+    std::string section;
+    int number = 0;
+    for (const std::string& written : splitLines(utf8Text(text))) {
+        ++number;
+        const std::string line = trimmed(withoutComment(written));
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']') {

@@ -2,8 +2,10 @@
 // addressed as "section.key". Lines starting with ';' or '#' are comments, and
 // so is the rest of a line from a ';' or '#' outside double quotes. A value
 // wholly in double quotes loses them; quotes inside a value stay (a command's
-// words). Editors on the branch PCs may save the file with a UTF-8 byte-order
-// mark and CRLF line ends; both are read as if absent.
+// words). Editors on the branch PCs may save the file in UTF-8 or, as
+// Windows editors save "Unicode", in UTF-16 (either byte order) with its
+// byte-order mark, and end its lines with CRLF, LF or a CR alone: every such
+// file reads as the same settings.
 //
 // What the file cannot give is said once on standard error: a file that
 // cannot be read (then every key keeps its default), a line that is neither

@@ -1,5 +1,7 @@
 #include "platform/ui/controls.h"
 
+#include "platform/ascii.h"
+
 #include <QDir>
 #include <QFontDatabase>
 #include <QPainter>
@@ -339,9 +341,9 @@ QString substituteFace(const QString& face)
         {"sylfaen", "Liberation Serif"},
         {"ms sans serif", "Liberation Sans"},
     };
-    const QString key = face.trimmed().toLower();
+    const std::string key = face.trimmed().toStdString();
     for (const auto& pair : pairs) {
-        if (key == pair.from) {
+        if (platform::equalIgnoringCase(key, pair.from)) {
             const QString to = pair.to;
             return QFontDatabase::hasFamily(to) ? to : face;
         }

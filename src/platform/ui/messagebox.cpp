@@ -1,6 +1,8 @@
 #include "platform/ui/messagebox.h"
 
+#include "platform/os/log.h"
 #include "platform/service.h"
+#include "platform/words.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,7 +17,14 @@ public:
     void show(const std::string& text, const std::string& title, Icon icon) override
     {
         if (writesToStandardError()) {
-            std::cerr << title << ": " << text << '\n';
+            // Each line of the box's text a line of its own, ended as a
+            // terminal and the journal expect: no CR, no other control
+            // character (the texts carry settings and rows as written).
+            std::string out = platform::os::withControlsEscaped(title) + ":";
+            const auto lines = platform::splitLines(text);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                out += (i ? "" : " ") + platform::os::withControlsEscaped(lines[i]) + '\n';
+            std::cerr << (lines.empty() ? out + '\n' : out);
             return;
         }
         QMessageBox box;

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Gives the board's settings file the [database] lines of the local server:
+#
+#   database-settings.sh FILE PORT SOCKET
+#
+# A missing file is made with them. A file made before the first start (say,
+# with only an [audio] section) gets them added at its end, so keys above its
+# first section stay where they were; a file that has a [database] section is
+# the user's and stays as it is. The file is read as the board reads it:
+# UTF-8 or, with its byte-order mark, UTF-16 of either byte order (as Windows
+# editors save "Unicode"), its lines ended by LF, CRLF or a CR alone. The
+# lines added are written in the file's own encoding and line ends: ASCII
+# lines appended to a UTF-16 file would leave its end unreadable. One line
+# says what was done; nothing is said when the file is left as it is.
+set -euo pipefail
+if [ "$#" -ne 3 ]; then
+  echo "usage: database-settings.sh FILE PORT SOCKET" >&2
+  exit 2
+fi
+SETTINGS="$1" PORT="$2" SOCK="$3"
+
+if [ ! -e "$SETTINGS" ]; then
+  printf '[database]\nserver = localhost\nport = %s\nsocket = %s\n' "$PORT" "$SOCK" > "$SETTINGS.new"
+  chmod 600 "$SETTINGS.new"
+  mv "$SETTINGS.new" "$SETTINGS"
+  echo "database-settings: wrote $SETTINGS with this server's [database] lines"
+  exit 0
+fi
+
+case "$(head -c 2 "$SETTINGS" | od -An -tx1 | tr -d ' \n')" in
+  fffe) encoding=UTF-16LE ;;
+  feff) encoding=UTF-16BE ;;
+  *) encoding=UTF-8 ;;
+esac
+# The file's text in UTF-8 (a UTF-16 file's mark becomes UTF-8's).
+text="$(mktemp)"
+trap 'rm -f "$text"' EXIT
+if [ "$encoding" = UTF-8 ]; then
+  # UTF-16 without its mark: a NUL beside every letter of ASCII text. A stray
+  # NUL or two in a UTF-8 file are the board's to name.
+  nuls="$(tr -cd '\000' < "$SETTINGS" | wc -c)"
+  if [ "$((nuls * 4))" -ge "$(wc -c < "$SETTINGS")" ] && [ "$nuls" -gt 0 ]; then
+    echo "database-settings: $SETTINGS is largely NUL bytes without a byte-order mark (UTF-16 without its mark?); it is left as it is, without this server's [database] lines" >&2
+    exit 0
+  fi
+  cp "$SETTINGS" "$text"
+elif ! iconv -f "$encoding" -t UTF-8 "$SETTINGS" > "$text" 2> /dev/null; then
+  echo "database-settings: $SETTINGS is no valid $encoding; it is left as it is, without this server's [database] lines" >&2
+  exit 0
+fi
+
+if LC_ALL=C grep -Eq $'^(\xEF\xBB\xBF)?[[:space:]]*\\[[[:space:]]*database[[:space:]]*\\]' < <(tr '\r' '\n' < "$text"); then
+  exit 0
+fi
+
+crs="$(tr -cd '\r' < "$text" | wc -c)"
+lfs="$(tr -cd '\n' < "$text" | wc -c)"
+if [ "$crs" -gt 0 ] && [ "$lfs" -eq 0 ]; then
+  eol=$'\r' ends=CR
+elif [ "$crs" -gt 0 ]; then
+  eol=$'\r\n' ends=CRLF
+else
+  eol=$'\n' ends=LF
+fi
+{
+  cat "$SETTINGS"
+  printf '%s[database]%sserver = localhost%sport = %s%ssocket = %s%s' \
+    "$eol" "$eol" "$eol" "$PORT" "$eol" "$SOCK" "$eol" | iconv -f UTF-8 -t "$encoding"
+} > "$SETTINGS.new"
+chmod 600 "$SETTINGS.new"
+mv "$SETTINGS.new" "$SETTINGS"
+echo "database-settings: added this server's [database] lines at the end of $SETTINGS, in its $encoding and $ends line ends"

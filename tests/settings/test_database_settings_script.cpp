@@ -1,0 +1,149 @@
+// The board command's [database] lines (scripts/database-settings.sh): the
+// settings file that a branch wrote before the first start, in whatever
+// encoding and line ends its editor saved, gets the local server's lines in
+// that encoding and those line ends, and the board then reads the server's
+// port and socket and every setting written before them.
+#include "platform/os/settings.h"
+#include "settings/config.h"
+#include "support/saved_as.h"
+#include "support/text.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+using platform::os::SettingsFile;
+using namespace std::string_literals;
+using support::savedAs;
+using support::Utf16;
+
+namespace {
+
+const char* const kSocket = "/srv/board/var/mysqld.sock";
+
+struct ScriptRun {
+    int status;
+    std::string said; // standard output and error
+};
+
+// A folder of its own holding the settings file (its bytes as given; none
+// when `bytes` is empty), on which the script runs.
+struct SettingsFolder {
+    explicit SettingsFolder(const std::string& bytes = {})
+    {
+        EXPECT_TRUE(dir.isValid());
+        if (!bytes.empty())
+            std::ofstream(file, std::ios::binary) << bytes;
+    }
+
+    ScriptRun addDatabaseLines() const
+    {
+        const std::string out = dir.path().toStdString() + "/said.txt";
+        const std::string command = std::string("bash '" DISPLAY_SOURCE_DIR "/scripts/database-settings.sh' '") +
+                                    file + "' 3311 '" + kSocket + "' > '" + out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, support::readFile(out)};
+    }
+
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/Display.ini";
+};
+
+} // namespace
+
+TEST(DatabaseSettingsScript, LinesAreAddedInTheFilesOwnEncodingAndLineEnds)
+{
+    const std::string written = "[audio]\n"
+                                "sink = fakesink sync=true\n"
+                                "[board]\n"
+                                "contact_line = Hubungi Bu Siti \u260E 021-555";
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said; // the end of the one line the script writes
+    } cases[] = {
+        {"lf", savedAs(written + "\n"), "in its UTF-8 and LF line ends\n"},
+        {"lf-unended", savedAs(written), "in its UTF-8 and LF line ends\n"},
+        {"lf-stray-nul", savedAs("; a stray \0 NUL\n"s + written + "\n"), "in its UTF-8 and LF line ends\n"},
+        {"bom-crlf", "\xEF\xBB\xBF" + savedAs(written + "\n", "\r\n"), "in its UTF-8 and CRLF line ends\n"},
+        {"cr", savedAs(written + "\n", "\r"), "in its UTF-8 and CR line ends\n"},
+        {"utf16le-crlf", savedAs(written + "\n", "\r\n", Utf16::LittleEndian), "in its UTF-16LE and CRLF line ends\n"},
+        {"utf16be-cr", savedAs(written, "\r", Utf16::BigEndian), "in its UTF-16BE and CR line ends\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFolder folder(c.bytes);
+        const std::string& file = folder.file;
+        const ScriptRun run = folder.addDatabaseLines();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
+        EXPECT_TRUE(run.said.ends_with(c.said)) << run.said;
+
+        const std::string after = support::readFile(file);
+        EXPECT_TRUE(after.starts_with(c.bytes)) << "the file's own text stays as it was";
+        testing::internal::CaptureStderr();
+        const settings::Config read = settings::configFrom(SettingsFile::load(file));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(read.port, 3311);
+        EXPECT_EQ(read.socket, kSocket);
+        EXPECT_EQ(read.server, "localhost");
+        EXPECT_EQ(read.audioSink, "fakesink sync=true");
+        EXPECT_EQ(read.contactLine, "Hubungi Bu Siti \u260E 021-555");
+
+        // A second start finds the section and leaves the file alone.
+        const ScriptRun again = folder.addDatabaseLines();
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.said, "");
+        EXPECT_EQ(support::readFile(file), after);
+    }
+}
+
+// A file with its own [database] section (in any encoding and line ends),
+// and one the board cannot read either (UTF-16 without its byte-order mark),
+// are left byte for byte as they are; the second is said.
+TEST(DatabaseSettingsScript, AFileWithItsOwnSectionOrOfUnknownEncodingIsLeftAsItIs)
+{
+    const std::string own = "[audio]\nsink = fakesink sync=true\n  [ database ] ; ours\nport = 3399\n";
+    std::string unmarked;
+    for (char ch : std::string("[audio]\r\nsink = fakesink\r\n"))
+        unmarked += std::string{ch, '\0'};
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"lf", own, ""},
+        {"cr", savedAs(own, "\r"), ""},
+        {"utf16le-crlf", savedAs(own, "\r\n", Utf16::LittleEndian), ""},
+        {"utf16be-cr", savedAs(own, "\r", Utf16::BigEndian), ""},
+        {"utf16-without-mark", unmarked, "is largely NUL bytes without a byte-order mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFolder folder(c.bytes);
+        const ScriptRun run = folder.addDatabaseLines();
+        EXPECT_EQ(run.status, 0);
+        if (*c.said)
+            EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
+        else
+            EXPECT_EQ(run.said, "");
+        EXPECT_EQ(support::readFile(folder.file), c.bytes);
+    }
+}
+
+TEST(DatabaseSettingsScript, AMissingFileIsMadeWithTheLines)
+{
+    const SettingsFolder folder;
+    const ScriptRun run = folder.addDatabaseLines();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
+    const settings::Config read = settings::configFrom(SettingsFile::load(folder.file));
+    EXPECT_EQ(read.port, 3311);
+    EXPECT_EQ(read.socket, kSocket);
+}
