@@ -17,60 +17,25 @@
 # lets it go whatever way the script ends), starts an Xvfb of its own on a
 # free display and puts t_display.bungax back as it found it. Pictures and
 # the board's standard error go to a new folder under the build folder.
-set -eEuo pipefail
 cd "$(dirname "$0")/.."
+BENCH=silent_server
+SERVER_PID=""
+# The server runs on however the script ends, and the measured call goes.
+bench_cleanup_more() {
+  [ -z "$SERVER_PID" ] || kill -CONT "$SERVER_PID" 2> /dev/null || true
+  [ -z "${ORIGINAL_CODE:-}" ] || sql "DELETE FROM t_antri WHERE nama='silent-bench'"
+}
+source bench/board-bench.sh
 SILENT_MINUTES="${1:-2}"
 CODE="${2:-2}"
-BUILD_DIR="${BUILD_DIR:-build}"
-BIN="$PWD/$BUILD_DIR/bin"
 WARMUP=15
-pids=()
-
-say() { echo "silent_server: $*"; }
-fail() {
-  echo "silent_server: $*" >&2
-  exit 1
-}
-trap 'echo "silent_server: stopped: \"$BASH_COMMAND\" failed with status $? (line $LINENO)" >&2' ERR
-
-SERVER_PID=""
-cleanup() {
-  [ -z "$SERVER_PID" ] || kill -CONT "$SERVER_PID" 2> /dev/null || true
-  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  if [ -n "${ORIGINAL_CODE:-}" ]; then
-    sql "UPDATE t_display SET bungax=$ORIGINAL_CODE" || true
-    sql "DELETE FROM t_antri WHERE nama='silent-bench'" || true
-  fi
-  [ -z "${WORK:-}" ] || rm -rf "$WORK"
-}
-trap cleanup EXIT
 
 [[ "$SILENT_MINUTES" =~ ^[1-9][0-9]*$ ]] || fail "$SILENT_MINUTES is no whole number of minutes from 1; usage: bench/silent_server.sh [minutes] [code]"
 [[ "$CODE" =~ ^([1-6]|8|9|1[0-2])$ ]] || fail "$CODE names no board (1 to 6, 8 to 12)"
-[ -x "$BIN/Display" ] || fail "no board at $BIN/Display; build it first (bash scripts/board.sh)"
-for tool in Xvfb xdotool import md5sum mariadb; do
-  command -v "$tool" > /dev/null || fail "$tool is not installed; bash scripts/setup.sh installs it"
-done
-
-WORK="$(mktemp -d /tmp/silent-bench.XXXXXX)"
-OUT="$PWD/$BUILD_DIR/silence-bench/$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$OUT"
-say "pictures and the board's standard error go to $OUT"
-
-bash scripts/local-mariadb.sh > /dev/null
+bench_needs Xvfb xdotool import md5sum mariadb
+bench_folders silence-bench
+bench_database
 SERVER_PID="$(cat var/mysqld.pid)"
-# The application account's password, from an options file that only this
-# process can read: never on a command line.
-sql() {
-  mariadb --defaults-extra-file=<(printf '[client]\npassword=velokrimasudanto\n') \
-    -S var/mysqld.sock -u lorvamedia antrian_orq -N -e "$1"
-}
-ORIGINAL_CODE="$(sql 'SELECT bungax FROM t_display LIMIT 1' 2> /dev/null)" ||
-  fail "no board database yet; run bash scripts/board.sh once (with the same DISPLAY_DB_PORT)"
-[ -n "$ORIGINAL_CODE" ] || fail "t_display has no row; run bash scripts/board.sh once"
-[ "$(sql "SELECT COUNT(*) FROM t_antri WHERE ket='1' OR ket_cs='1'")" = 0 ] ||
-  fail "calls are waiting in t_antri; run it when none are"
 
 # The running text's place in the board's window: the board table names the
 # code's form, the form's layout places its running text.
@@ -86,21 +51,8 @@ CROP="$(awk '$1 == "marquee" && $2 == "AXMarquee2" { for (i = 3; i <= NF; ++i) i
 
 cat var/Display.ini > "$WORK/Display.ini"
 grep -Eq '^[[:space:]]*\[audio\]' "$WORK/Display.ini" || printf '\n[audio]\nsink = fakesink sync=true\n' >> "$WORK/Display.ini"
-source scripts/runtime-dir.sh
-
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
-pids+=("$!")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start within 10 s; see $OUT/xvfb.log"
-XDISP=":$(tr -d '[:space:]' < "$WORK/display")"
-
-sql "UPDATE t_display SET bungax=$CODE"
-DISPLAY="$XDISP" QT_QPA_PLATFORM=xcb DISPLAY_SETTINGS="$WORK/Display.ini" DISPLAY_MESSAGES=stderr \
-  DISPLAY_LOCK_FILE="$WORK/Display.lock" "$BIN/Display" 2> "$OUT/board.err" &
-BOARD=$!
-pids+=("$BOARD")
+bench_xvfb 3840x1080x24
+bench_board "$CODE" "$OUT/board.err"
 WIN=""
 for _ in $(seq 1 300); do
   kill -0 "$BOARD" 2> /dev/null || fail "the board ended at its start; see $OUT/board.err"

@@ -17,60 +17,21 @@
 # board's standard error go to a new folder under the build folder, printed at
 # the start. The figures are a share of one core each; the machine's load
 # average is printed with them, since other work on it slows both sides alike.
-set -eEuo pipefail
 cd "$(dirname "$0")/.."
-source scripts/runtime-dir.sh
+BENCH=video_cpu
+source bench/board-bench.sh
 MEASURE="${1:-60}"
 MEMORY_MINUTES="${2:-10}"
-BUILD_DIR="${BUILD_DIR:-build}"
-BIN="$PWD/$BUILD_DIR/bin"
 TICK="$(getconf CLK_TCK)"
 WARMUP=10
-pids=()
-
-say() { echo "video_cpu: $*"; }
-fail() {
-  echo "video_cpu: $*" >&2
-  exit 1
-}
-# Whatever else stops the script says where.
-trap 'echo "video_cpu: stopped: \"$BASH_COMMAND\" failed with status $? (line $LINENO)" >&2' ERR
-
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
-  wait 2> /dev/null || true
-  if [ -n "${ORIGINAL_CODE:-}" ]; then sql "UPDATE t_display SET bungax=$ORIGINAL_CODE" || true; fi
-  [ -z "${WORK:-}" ] || rm -rf "$WORK"
-}
-trap cleanup EXIT
 
 for n in "$MEASURE" "$MEMORY_MINUTES"; do
   [[ "$n" =~ ^[0-9]+$ ]] || fail "$n is no whole number of seconds or minutes; usage: bench/video_cpu.sh [seconds] [minutes]"
 done
-[ -x "$BIN/Display" ] || fail "no board at $BIN/Display; build it first (bash scripts/board.sh)"
-for tool in Xvfb gst-launch-1.0 xwininfo xdotool import mariadb; do
-  command -v "$tool" > /dev/null || fail "$tool is not installed; bash scripts/setup.sh installs it"
-done
-
-WORK="$(mktemp -d /tmp/video-bench.XXXXXX)"
-OUT="$PWD/$BUILD_DIR/video-bench/$(date +%Y%m%d-%H%M%S)"
-mkdir -p "$OUT"
-say "pictures and the board's standard error go to $OUT"
+bench_needs Xvfb gst-launch-1.0 xwininfo xdotool import mariadb
+bench_folders video-bench
 say "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
-
-bash scripts/local-mariadb.sh > /dev/null
-# The application account's password, from an options file that only this
-# process can read: never on a command line.
-sql() {
-  mariadb --defaults-extra-file=<(printf '[client]\npassword=velokrimasudanto\n') \
-    -S var/mysqld.sock -u lorvamedia antrian_orq -N -e "$1"
-}
-ORIGINAL_CODE="$(sql 'SELECT bungax FROM t_display LIMIT 1' 2> /dev/null)" ||
-  fail "no board database yet; run bash scripts/board.sh once (with the same DISPLAY_DB_PORT)"
-[ -n "$ORIGINAL_CODE" ] || fail "t_display has no row; run bash scripts/board.sh once"
-# Calls waiting would be spoken and measured with the video.
-[ "$(sql "SELECT COUNT(*) FROM t_antri WHERE ket='1'")" = 0 ] ||
-  fail "calls are waiting in t_antri (ket '1'); run it when none are"
+bench_database
 
 # The program folder: everything of the real one but its videos.
 mkdir -p "$WORK/program/Video"
@@ -131,16 +92,9 @@ set_keys() {
 # nothing, measured at its real pace.
 set_keys var/Display.ini "paths.program_folder=\"$WORK/program\"" "audio.sink=fakesink sync=true" > "$WORK/Display.ini"
 
-# An X server of its own, on a display it picks free, large enough for a
-# 1920x1080 board with gst-launch's window below it.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 3840x2200x24 -nolisten tcp > "$OUT/xvfb.log" 2>&1 &
-XVFB=$!
-pids+=("$XVFB")
-exec 3>&-
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start within 10 s; see $OUT/xvfb.log"
-XDISP=":$(tr -d '[:space:]' < "$WORK/display")"
+# An X server of its own, large enough for a 1920x1080 board with
+# gst-launch's window below it.
+bench_xvfb 3840x2200x24
 say "measuring on its own X server $XDISP"
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -158,13 +112,7 @@ forget() {
   pids=("${kept[@]}")
 }
 
-start_board() {
-  sql "UPDATE t_display SET bungax=$1"
-  DISPLAY="$XDISP" QT_QPA_PLATFORM=xcb DISPLAY_SETTINGS="$WORK/Display.ini" DISPLAY_MESSAGES=stderr \
-    DISPLAY_LOCK_FILE="$WORK/Display.lock" "$BIN/Display" 2> "$OUT/board-$1.err" &
-  BOARD=$!
-  pids+=("$BOARD")
-}
+start_board() { bench_board "$1" "$OUT/board-$1.err"; }
 
 # The size of the running board's video window, once it shows: the media
 # player of a layout appears in the board's X window tree at its layout size,

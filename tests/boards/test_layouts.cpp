@@ -187,13 +187,13 @@ TEST(LayoutNumbers, SizesPositionsAndArrayIndexesOutOfRangeAreRefusedWithTheLine
     }
 
     // The ends of the ranges still hold.
-    const auto spec = boards::parseLayout("form Demo client=200x100\n"
+    const auto form = boards::parseLayout("form Demo client=200x100\n"
                                           "label L(32767) at=-16777215,0,16777215,16777215\n"
                                           "label M(0) at=0,0,0,0\n",
                                           "demo.layout");
-    ASSERT_NE(spec.find("L", 32767), nullptr);
-    EXPECT_EQ(spec.find("L", 32767)->geometry, QRect(-16777215, 0, 16777215, 16777215));
-    EXPECT_NE(spec.find("M", 0), nullptr);
+    ASSERT_NE(form.find("L", 32767), nullptr);
+    EXPECT_EQ(form.find("L", 32767)->geometry, QRect(-16777215, 0, 16777215, 16777215));
+    EXPECT_NE(form.find("M", 0), nullptr);
 }
 
 } // namespace
