@@ -22,7 +22,8 @@
 # layer-targets.txt, which scripts/layers.cmake has CMake write into the build.
 # A record older than the files it names is refused: build first.
 set -euo pipefail
-shopt -s nullglob
+# A folder or file whose name starts with a dot is no less part of src/.
+shopt -s nullglob dotglob
 # Paths are compared byte by byte, under any locale.
 export LC_ALL=C
 

@@ -18,6 +18,9 @@ if [ "$#" -ne 3 ]; then
   exit 2
 fi
 SETTINGS="$1" PORT="$2" SOCK="$3"
+# The file holds passwords: what is written here is never readable by others,
+# not even for a moment.
+umask 077
 
 if [ ! -e "$SETTINGS" ]; then
   printf '[database]\nserver = localhost\nport = %s\nsocket = %s\n' "$PORT" "$SOCK" > "$SETTINGS.new"

@@ -101,10 +101,20 @@ long Exec_SQL(const std::string& sql, const Params& params)
     }
 }
 
+std::unique_ptr<Connection> upkeepConnection()
+{
+    // An index of the queue table took 2.4 s to build here on a million rows:
+    // this is a hundred times that, still a bound for a server gone silent.
+    constexpr int kUpkeepAnswerWaitSeconds = 300;
+    auto c = newConnection();
+    c->setAnswerWait(kUpkeepAnswerWaitSeconds);
+    c->open(connectionString(kNamaDb, kUserDb, config().password));
+    return c;
+}
+
 void Repair_Table(const std::string& table)
 {
-    auto c = newConnection();
-    c->open(connectionString(kNamaDb, kUserDb, config().password));
+    auto c = upkeepConnection();
     c->begin();
     try {
         c->execute("REPAIR TABLE " + table);

@@ -73,6 +73,12 @@ void Open_Rs5(const std::string& sql, const Params& params = {});
 // its answer wait.
 std::unique_ptr<platform::db::Connection> newConnection();
 
+// A connection of its own on the board's database for its upkeep (REPAIR
+// TABLE, the queue table's indexes): the board's lock waits, but an answer
+// wait long enough for work on years of rows on a slow PC, so that a server
+// busy with it is never taken as silent.
+std::unique_ptr<platform::db::Connection> upkeepConnection();
+
 // While one lives, the statements on Conn wait at most `seconds` for another
 // program's lock (0: they give up at once, with the server's error 1205);
 // then the wait before it comes back. Nothing is sent to the server until the

@@ -120,19 +120,22 @@ void Buat_Tabel()
 
 void Buat_Index_Antrian()
 {
-    // The session's short metadata-lock wait keeps a program that holds
-    // t_antri open in a long transaction from keeping the board from starting.
+    // On a connection of its own, which waits for the build of an index over
+    // years of rows as long as it takes; the session's short metadata-lock
+    // wait keeps a program that holds t_antri open in a long transaction from
+    // keeping the board from starting.
     try {
-        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_tgl ON t_antri (tgl)");
-        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_ke_ket ON t_antri (ke, ket)");
+        auto c = database::upkeepConnection();
+        c->execute("CREATE INDEX IF NOT EXISTS t_antri_tgl ON t_antri (tgl)");
+        c->execute("CREATE INDEX IF NOT EXISTS t_antri_ke_ket ON t_antri (ke, ket)");
         // The reads of one day's rows by state, category and counter, latest
         // first: the counter grid's seventeen reads find their row at once,
         // whatever years of history hold for that counter.
-        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_state ON t_antri (tgl, ket, loket, ke, lm)");
+        c->execute("CREATE INDEX IF NOT EXISTS t_antri_day_state ON t_antri (tgl, ket, loket, ke, lm)");
         // The recent-calls list: each counter's latest call of the day.
-        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_counter ON t_antri (tgl, ket, nama, lm)");
+        c->execute("CREATE INDEX IF NOT EXISTS t_antri_day_counter ON t_antri (tgl, ket, nama, lm)");
         // The forwarded-call poll of every board.
-        Conn->execute("CREATE INDEX IF NOT EXISTS t_antri_day_forwarded ON t_antri (tgl, ket_cs)");
+        c->execute("CREATE INDEX IF NOT EXISTS t_antri_day_forwarded ON t_antri (tgl, ket_cs)");
     } catch (const std::exception& e) {
         platform::os::logLine(std::string("the queue indexes could not be made now (tried again at the next start): ") +
                               e.what());

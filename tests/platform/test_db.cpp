@@ -372,8 +372,11 @@ TEST_F(DbTest, ASilentServerIsGivenUpAfterTheAnswerWaitAndReachedAgainOnceItAnsw
         EXPECT_FALSE(frozen.ranOut());
     }
     // The server counts the attempts that queued while it stood still once
-    // it runs again: the one reopen that waits beside, and the count's own.
-    EXPECT_EQ(support::connectionAttempts() - attemptsBefore, 2);
+    // it runs again: the one reopen that waits beside (unless it had not yet
+    // begun), and the count's own.
+    const long attempts = support::connectionAttempts() - attemptsBefore;
+    EXPECT_GE(attempts, 1);
+    EXPECT_LE(attempts, 2);
     bool back = false;
     for (int i = 0; i < 100 && !back; ++i) {
         try {

@@ -19,6 +19,10 @@ struct SchemaTest : ::testing::Test {
         support::adminExec("CREATE DATABASE antrian_orq");
         database::Conn = std::make_unique<platform::db::Connection>();
         database::Conn->open(support::adminConnectionString("antrian_orq"));
+        // The board's account, which the upkeep (the queue indexes) logs in as.
+        support::adminExec("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" +
+                           platform::db::escapeLiteral(settings::config().password) + "'");
+        support::adminExec("GRANT ALL PRIVILEGES ON antrian_orq.* TO 'lorvamedia'@'%'");
     }
     void TearDown() override { startup::resetRunState(); }
 
@@ -242,7 +246,7 @@ TEST_F(SchemaTest, TheQueueIndexesAreMadeOnceWithTheirColumnsInOrder)
 TEST_F(SchemaTest, ALockedQueueTableLeavesTheIndexesToTheNextStart)
 {
     startup::Buat_t_antri();
-    database::Conn->execute("SET SESSION lock_wait_timeout=1");
+    settings::config().lockWaitSeconds = 1;
     auto other = support::adminConnection("antrian_orq");
     other->execute("LOCK TABLES t_antri WRITE");
     testing::internal::CaptureStderr();

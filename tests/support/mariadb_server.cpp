@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -190,10 +191,23 @@ public:
         pid_ = 0;
     }
 
-    void signal(int sig)
+    // Stops the process and returns once every thread of it stands: a kill()
+    // alone returns at once, and a statement sent right after could still be
+    // served.
+    void freeze()
+    {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGSTOP);
+        int status = 0;
+        while (waitpid(pid_, &status, WUNTRACED) == -1 && errno == EINTR) {
+        }
+    }
+
+    void thaw()
     {
         if (pid_ > 0)
-            kill(pid_, sig);
+            kill(pid_, SIGCONT);
     }
 
     // The same server again: same data folder, socket and port.
@@ -276,9 +290,9 @@ void stopServer() { instance().stop(); }
 
 void startServerAgain() { instance().startAgain(); }
 
-void freezeServer() { instance().signal(SIGSTOP); }
+void freezeServer() { instance().freeze(); }
 
-void thawServer() { instance().signal(SIGCONT); }
+void thawServer() { instance().thaw(); }
 
 FrozenServer::FrozenServer(std::chrono::seconds limit)
 {

@@ -117,8 +117,16 @@ Recordset fetchAll(SQLHSTMT st)
                     isNull = true;
                     break;
                 }
-                const bool cut = ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room;
-                value.append(buf.data(), cut ? room : static_cast<std::size_t>(ind));
+                // More follows only when the driver says the piece was cut
+                // (01004); a last piece of unknown length ends at its NUL.
+                const bool cut = rc == SQL_SUCCESS_WITH_INFO &&
+                                 (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room);
+                if (cut)
+                    value.append(buf.data(), room);
+                else if (ind == SQL_NO_TOTAL)
+                    value.append(buf.data());
+                else
+                    value.append(buf.data(), std::min(static_cast<std::size_t>(ind), room));
                 if (!cut)
                     break;
             }
@@ -237,7 +245,9 @@ struct Connection::Impl {
         SQLFreeHandle(SQL_HANDLE_DBC, h);
     }
 
-    // Makes an open handle the connection, with its session settings.
+    // Makes an open handle the connection. Nothing is sent yet: the session
+    // gets its lock wait before its first statement, where a failure is met
+    // as every statement's is.
     void adopt(SQLHDBC h)
     {
         dbc = h;
@@ -245,7 +255,6 @@ struct Connection::Impl {
         inTx = false;
         reopenWanted = false;
         appliedLockWait.reset();
-        applyLockWait();
     }
 
     void connect() { adopt(openHandle(env, withWaits(kLoginWaitSeconds))); }
@@ -263,6 +272,8 @@ struct Connection::Impl {
 
     void startBeside(DbError first)
     {
+        if (beside)
+            return;
         beside = std::make_unique<Beside>(std::move(first));
         beside->thread = std::thread([env = env, text = withWaits(kLoginWaitBesideSeconds), b = beside.get()] {
             for (;;) {
@@ -363,8 +374,6 @@ struct Connection::Impl {
             try {
                 connect();
             } catch (const DbError& e) {
-                if (connected) // open, but a session statement failed: not a lost server
-                    throw;
                 const DbError failure = reopenFailure(e);
                 if (failure.said() && SteadyClock::now() - started >= kSlowReopen)
                     startBeside(failure);

@@ -17,12 +17,11 @@ using Params = std::vector<Value>;
 //
 // A connection that the server dropped (a restart, a KILL, a crash), however
 // the driver words it, is closed at the failed statement and opened again,
-// with its session statements, at the next one; the failed statement is never
+// with its session settings, at the next one; the failed statement is never
 // sent again, since the server may have run it. The loss and the return are
 // each logged once. While the server stays away every statement fails at
-// once: a stopped server refuses a reopen at once, and a reopen that had to
-// wait (the connection string's login timeout) is not tried again before
-// three times that wait has passed.
+// once: a stopped server refuses a reopen at once; a reopen that had to wait
+// for a server that does not answer is tried on beside the board's thread.
 //
 // A server that stops answering without closing anything (its PC off, its
 // cable pulled, its process stopped) is met by the answer wait: the
@@ -30,6 +29,8 @@ using Params = std::vector<Value>;
 // wait, and the connection is lost. From then on it is opened again beside
 // the board's thread, so that every statement fails at once until the server
 // answers, and the next statement after that takes the new connection.
+// Closing, opening or destroying the connection meanwhile waits for the try
+// under way to end (at most its 10-s wait for the server's greeting).
 //
 // The failures of an outage that the connection has said (its loss, a
 // silence, a server still away) come with DbError::said().
@@ -49,7 +50,8 @@ public:
     std::optional<int> lockWait() const;
     // How long any call waits for the server's answer before the server is
     // taken as silent (0: as long as it takes, the default); used from the
-    // next open on. Every open waits at most 2 s for the server's greeting.
+    // next open on. An open on the caller's thread waits at most 2 s for the
+    // server's greeting, a reopen beside it 10 s.
     void setAnswerWait(int seconds);
     void open(const std::string& connectionString);
     void close();
