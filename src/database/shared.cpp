@@ -17,6 +17,25 @@ using settings::config;
 std::unique_ptr<Connection> Conn;
 Recordset Rs1, Rs2, Rs3, Rs4, Rs5;
 
+namespace {
+
+// How long a statement waits for the server's answer before the server is
+// taken as silent and the connection as lost: the lock wait and a margin for
+// the statement's own work, so that a slow server that answers is never cut
+// off.
+int answerWaitSeconds()
+{
+    // A statement of the board waits for another program's lock at most the
+    // lock wait, then the server answers with an error; its own work takes
+    // far less than the margin: on a queue table of a million rows without
+    // its indexes the heaviest statement of a tick (the reset) took 1.1 s
+    // here. The longer upkeep runs on a connection of its own.
+    constexpr int kWorkMarginSeconds = 10;
+    return config().lockWaitSeconds + kWorkMarginSeconds;
+}
+
+} // namespace
+
 std::unique_ptr<Connection> newConnection()
 {
     auto c = std::make_unique<Connection>();
@@ -69,17 +88,6 @@ std::string connectionString(const std::string& database, const std::string& use
     s += connectionField("PWD", password);
     s += "CHARSET=utf8mb4;OPTION=3";
     return s;
-}
-
-int answerWaitSeconds()
-{
-    // A statement of the board waits for another program's lock at most the
-    // lock wait, then the server answers with an error; its own work takes
-    // far less than the margin: on a queue table of a million rows without
-    // its indexes the heaviest statement of a tick (the reset) took 1.1 s
-    // here, and the start's index build 2.4 s per index.
-    constexpr int kWorkMarginSeconds = 10;
-    return config().lockWaitSeconds + kWorkMarginSeconds;
 }
 
 long Exec_SQL(const std::string& sql, const Params& params)

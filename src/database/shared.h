@@ -98,12 +98,6 @@ private:
 // Connection strings of the three uses; an empty database names none.
 std::string connectionString(const std::string& database, const std::string& user, const std::string& password);
 
-// How long a statement waits for the server's answer before the server is
-// taken as silent and the connection as lost: the lock wait and a margin for
-// the statement's own work, so that a slow server that answers is never cut
-// off.
-int answerWaitSeconds();
-
 // Closes the connection and empties the slots, as a new process would start.
 void resetShared();
 
