@@ -1,5 +1,6 @@
 #include "platform/db/db.h"
 #include "support/mariadb_server.h"
+#include "support/relay.h"
 #include "support/text.h"
 
 #include <gtest/gtest.h>
@@ -481,4 +482,36 @@ TEST(ConnectionText, AwkwardPasswordsSurviveAccountAndConnection)
            connectionField("PWD", password) + "OPTION=3");
     EXPECT_EQ(c.query("SELECT CURRENT_USER()").text(std::size_t{0}), "awkward@%");
     support::adminExec("DROP USER 'awkward'@'%'");
+}
+
+// A commit that meets a silence is given up, yet the server may still carry
+// it out when it runs again: the connection says the outage and reports the
+// commit as lost, so that its caller treats the outcome as unknown, never as
+// a rollback.
+TEST_F(DbTest, ACommitGivenUpToASilenceMayStillBeCarriedOut)
+{
+    support::Relay relay(support::server().port);
+    Connection c;
+    c.setLockWait(1);
+    c.setAnswerWait(2);
+    c.open("DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(relay.port()) +
+           ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;CHARSET=utf8mb4;OPTION=3");
+    c.begin();
+    c.execute("INSERT INTO t VALUES (1,'committed',NULL)");
+    relay.holdStatement("COMMIT");
+    testing::internal::CaptureStderr();
+    const auto [kind, text] = failureOf([&] { c.commit(); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kind, ErrorKind::ConnectionLost) << text;
+    ASSERT_TRUE(relay.waitHeld(std::chrono::seconds(0))) << "the commit never reached the relay";
+    EXPECT_EQ(support::rows("SELECT name FROM dbtest.t"), "") << "the commit ran before it was let go";
+    relay.release();
+    std::string row;
+    for (int i = 0; i < 50 && row.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        row = support::rows("SELECT name FROM dbtest.t");
+    }
+    EXPECT_TRUE(relay.forwarded());
+    EXPECT_EQ(row, "committed") << "the server did not carry out the commit it was given late";
+    EXPECT_EQ(support::logLinesWith(err, {"did not answer for 2 s"}), 1) << err;
 }

@@ -1,0 +1,78 @@
+// A relay on 127.0.0.1 between the board and a server's TCP port, standing
+// for the network and for a server that is slow or stops on one statement:
+// - each connection's first bytes from the server (its greeting) can be held
+//   back, as a server does that looks its client's name up in a DNS server
+//   that does not answer: slow, not silent;
+// - the first piece the client sends that holds a chosen text can be held
+//   until it is let go: the client gives the statement up after its answer
+//   wait, and the server still carries it out when it comes, as a server
+//   that was stopped on that statement and runs again.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace support {
+
+class Relay {
+public:
+    // Listens on a free port of 127.0.0.1 and forwards every connection to
+    // `serverPort` there.
+    explicit Relay(int serverPort);
+    ~Relay();
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    int port() const { return port_; }
+
+    // From now on, each new connection's first bytes from the server reach
+    // the client `delay` late (zero: at once).
+    void holdGreeting(std::chrono::milliseconds delay);
+
+    // The next piece the client sends that holds `text` waits before it goes
+    // to the server, until release() or until `limit` has passed; once one is
+    // caught the hold is spent. A client that gives up meanwhile closes its
+    // end: the piece still goes to the server, then the end of the stream.
+    void holdStatement(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(90));
+    // Waits at most `timeout` until the armed hold has caught its piece.
+    bool waitHeld(std::chrono::milliseconds timeout);
+    // Lets a caught piece go on (and disarms a hold not yet caught).
+    void release();
+    // Whether a caught piece has gone to the server.
+    bool forwarded();
+
+    // Connections accepted so far.
+    int connections();
+
+private:
+    struct Link;
+    void acceptLoop();
+    void pump(const std::shared_ptr<Link>& link, bool fromClient);
+
+    int serverPort_ = 0;
+    int listenFd_ = -1;
+    int port_ = 0;
+    int wake_[2] = {-1, -1};
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    std::chrono::milliseconds greetingDelay_{0};
+    std::string holdText_;
+    std::chrono::milliseconds holdLimit_{0};
+    bool armed_ = false;
+    bool caught_ = false;
+    bool released_ = false;
+    bool forwarded_ = false;
+    int accepted_ = 0;
+    std::vector<std::shared_ptr<Link>> links_;
+    std::vector<std::thread> threads_;
+    std::thread acceptor_;
+};
+
+} // namespace support
