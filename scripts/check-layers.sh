@@ -3,16 +3,19 @@
 # really read, on a built tree: every object of every target (src/, tests/,
 # bench/) includes only headers of its own folder and of the folders of the
 # libraries it links, directly or through what they link; a library of src/
-# links only libraries below it; every folder of src/ belongs to a layer, and
-# src/ holds no symbolic link.
+# links only libraries below it, whatever way it links them; every target of
+# src/ is added in its folder, every folder of src/ belongs to a layer, no
+# code lies in src/ itself, and src/ holds no symbolic link but an editor's
+# lock link.
 #
 #   check-layers.sh [BUILD]     the build folder (default: build/ beside
 #                               scripts/), built with Ninja
 #   check-layers.sh --self-test [CMAKE [NINJA [COMPILER]]]
 #                               builds a small tree that writes includes in
-#                               the ways that fool a reader of the text and
-#                               proves that the check judges each as the
-#                               compiler does
+#                               the ways that fool a reader of the text, and
+#                               links in the ways that a reader of one
+#                               property misses, and proves that the check
+#                               judges each as the compiler and CMake do
 #
 # What an object included is Ninja's record of the compiler's dependency
 # output (ninja -t deps): whatever the spelling (a comment, #if 0, a line
