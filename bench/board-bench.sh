@@ -85,3 +85,63 @@ bench_board() {
   BOARD=$!
   pids+=("$BOARD")
 }
+
+# The running board's window, once it shows: WIN. The file given is the
+# board's standard error, named when it does not show.
+bench_board_window() {
+  WIN=""
+  for _ in $(seq 1 300); do
+    kill -0 "$BOARD" 2> /dev/null || fail "the board ended at its start; see $1"
+    WIN="$(DISPLAY="$XDISP" xdotool search --onlyvisible --pid "$BOARD" 2> /dev/null | head -n 1 || true)"
+    [ -n "$WIN" ] && return
+    sleep 0.2
+  done
+  fail "the board showed no window within 60 s; see $1"
+}
+
+# The place of the running text in the window of the board code given: the
+# board table names the code's form (FORM), the form's layout places its
+# running text (CROP, WxH+X+Y).
+bench_running_text() {
+  local layout
+  FORM="$(awk -v code="$1" '/^ *\.form = "/ { split($0, q, "\""); form = q[2] }
+    $0 ~ "^ *\\.code = " code "," { print form; exit }' src/boards/variants.cpp)"
+  [ -n "$FORM" ] || fail "the board table (src/boards/variants.cpp) has no board of code $1"
+  layout="$BIN/layouts/$FORM.layout"
+  [ -f "$layout" ] || fail "no layout $layout"
+  CROP="$(awk '$1 == "marquee" && $2 == "AXMarquee2" { for (i = 3; i <= NF; ++i) if ($i ~ /^in=/) exit 1;
+    for (i = 3; i <= NF; ++i) if ($i ~ /^at=/) { split(substr($i, 4), a, ","); print a[3] "x" a[4] "+" a[1] "+" a[2]; exit } }' "$layout")" ||
+    fail "the running text of $FORM lies inside another control; the benchmarks read only one on the form"
+  [ -n "$CROP" ] || fail "$layout has no running text AXMarquee2"
+}
+
+# How still the board's thread stands: a running text that moves changes
+# every picture, and only the board's thread moves it. Pictures the running
+# text (CROP of WIN on XDISP) every half second for the seconds given by the
+# clock, however long each picture takes, into the folder given, each named
+# by its number and its time from the start; prints, under the label given,
+# how many differ from the one before and the longest time the running text
+# stood unchanged, from the first picture that showed it to the last.
+bench_stillness() {
+  local label="$1" seconds="$2" folder="$3" n=0 moved=0 previous="" sum start at since=0 longest=0 file
+  mkdir -p "$folder"
+  start="$(date +%s.%N)"
+  while :; do
+    at="$(awk -v s="$start" -v now="$(date +%s.%N)" 'BEGIN { printf "%.2f", now - s }')"
+    awk -v at="$at" -v e="$seconds" 'BEGIN { exit !(at >= e) }' && break
+    file="$(printf '%s/%04d-%07.2fs.png' "$folder" "$n" "$at")"
+    sum="$(DISPLAY="$XDISP" import -window "$WIN" -crop "$CROP" +repage png:- 2> /dev/null | tee "$file" | md5sum | cut -c1-32)"
+    if [ -n "$previous" ] && [ "$sum" = "$previous" ]; then
+      longest="$(awk -v l="$longest" -v a="$at" -v s="$since" 'BEGIN { d = a - s; print (d > l ? d : l) }')"
+    else
+      [ -z "$previous" ] || moved=$((moved + 1))
+      since="$at"
+    fi
+    previous="$sum"
+    n=$((n + 1))
+    # The next picture half a second after this one was due, or at once when
+    # this one took longer.
+    sleep "$(awk -v s="$start" -v n="$n" -v now="$(date +%s.%N)" 'BEGIN { d = s + n * 0.5 - now; printf "%.3f", (d > 0 ? d : 0) }')"
+  done
+  echo "  $label: $moved of $((n - 1)) pictures in $seconds s differ from the one before ($(awk -v a="$moved" -v b="$((n - 1))" 'BEGIN { printf "%.0f", b ? 100 * a / b : 0 }') %), longest still $(awk -v l="$longest" 'BEGIN { printf "%.1f", l }') s"
+}

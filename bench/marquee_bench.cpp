@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -70,6 +72,27 @@ int main(int argc, char** argv)
         tickBench("short (14 characters)", shortText, mode);
         tickBench("long (4,000 characters)", longText, mode);
     }
+
+    // Qt keeps its runtime files in a private folder of the session's own; a
+    // root shell has none, and Qt would say so among the figures. A folder of
+    // the run's own (mode 0700) serves then, and goes with it.
+    std::filesystem::path runtimeDir;
+    if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given == nullptr || *given == '\0') {
+        std::string pattern = (std::filesystem::temp_directory_path() / "marquee_bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            runtimeDir = pattern;
+            ::setenv("XDG_RUNTIME_DIR", pattern.c_str(), 1);
+        }
+    }
+    struct RemoveAtEnd {
+        const std::filesystem::path& dir;
+        ~RemoveAtEnd()
+        {
+            std::error_code ignored;
+            if (!dir.empty())
+                std::filesystem::remove_all(dir, ignored);
+        }
+    } removeRuntimeDir{runtimeDir};
 
     QApplication app(argc, argv);
     std::printf("platform %s\n", qPrintable(QApplication::platformName()));

@@ -2,10 +2,11 @@
 # How still the board stands while its database server is silent: the server
 # is stopped where it stands (SIGSTOP, as a PC that hangs or a pulled cable:
 # nothing is closed, nothing answers) for some minutes and let go again. The
-# running text is pictured every half second; for each minute the script
+# running text is pictured every half second (or as fast as the pictures
+# come, when one takes longer); for each minute of the clock the script
 # prints how many pictures differ from the one before (a running text that
-# moves changes every picture) and the longest stretch without a change,
-# then how long after the server answers again a call made at that moment is
+# moves changes every picture) and the longest stretch without a change, by
+# the times the pictures were taken, then how long after the server answers again a call made at that moment is
 # spoken and closed (with the generated sound set a call takes about 4 s to
 # speak), and the board's lines on standard error.
 #
@@ -15,8 +16,9 @@
 # set up once (bash scripts/board.sh, with the same DISPLAY_DB_PORT); it starts
 # that database when it is not running, stops and lets go that server (and
 # lets it go whatever way the script ends), starts an Xvfb of its own on a
-# free display and puts t_display.bungax back as it found it. Pictures and
-# the board's standard error go to a new folder under the build folder.
+# free display and puts t_display.bungax back as it found it. The pictures,
+# a folder per minute, each named by its number and its time in the minute,
+# and the board's standard error go to a new folder under the build folder.
 cd "$(dirname "$0")/.."
 BENCH=silent_server
 SERVER_PID=""
@@ -37,65 +39,23 @@ bench_folders silence-bench
 bench_database
 SERVER_PID="$(cat var/mysqld.pid)"
 
-# The running text's place in the board's window: the board table names the
-# code's form, the form's layout places its running text.
-FORM="$(awk -v code="$CODE" '/^ *\.form = "/ { split($0, q, "\""); form = q[2] }
-  $0 ~ "^ *\\.code = " code "," { print form; exit }' src/boards/variants.cpp)"
-[ -n "$FORM" ] || fail "the board table (src/boards/variants.cpp) has no board of code $CODE"
-LAYOUT="$BIN/layouts/$FORM.layout"
-[ -f "$LAYOUT" ] || fail "no layout $LAYOUT"
-CROP="$(awk '$1 == "marquee" && $2 == "AXMarquee2" { for (i = 3; i <= NF; ++i) if ($i ~ /^in=/) exit 1;
-  for (i = 3; i <= NF; ++i) if ($i ~ /^at=/) { split(substr($i, 4), a, ","); print a[3] "x" a[4] "+" a[1] "+" a[2]; exit } }' "$LAYOUT")" ||
-  fail "the running text of $FORM lies inside another control; this script reads only one on the form"
-[ -n "$CROP" ] || fail "$LAYOUT has no running text AXMarquee2"
-
+bench_running_text "$CODE"
 cat var/Display.ini > "$WORK/Display.ini"
 grep -Eq '^[[:space:]]*\[audio\]' "$WORK/Display.ini" || printf '\n[audio]\nsink = fakesink sync=true\n' >> "$WORK/Display.ini"
 bench_xvfb 3840x1080x24
 bench_board "$CODE" "$OUT/board.err"
-WIN=""
-for _ in $(seq 1 300); do
-  kill -0 "$BOARD" 2> /dev/null || fail "the board ended at its start; see $OUT/board.err"
-  WIN="$(DISPLAY="$XDISP" xdotool search --onlyvisible --pid "$BOARD" 2> /dev/null | head -n 1 || true)"
-  [ -n "$WIN" ] && break
-  sleep 0.2
-done
-[ -n "$WIN" ] || fail "the board of code $CODE showed no window within 60 s; see $OUT/board.err"
+bench_board_window "$OUT/board.err"
 say "code $CODE ($FORM) on $XDISP, running text at $CROP of its window; warming up ${WARMUP} s"
 sleep "$WARMUP"
 
-# Pictures the running text every half second for `seconds`; prints how many
-# differ from the one before and the longest time without a change.
-measure() {
-  local label="$1" seconds="$2" n=0 moved=0 still=0 longest=0 previous="" sum start next
-  start="$(date +%s.%N)"
-  while :; do
-    next="$(awk -v s="$start" -v n="$n" 'BEGIN { printf "%.3f", s + n * 0.5 }')"
-    awk -v t="$next" -v e="$seconds" -v s="$start" 'BEGIN { exit !(t - s >= e) }' && break
-    sleep "$(awk -v t="$next" -v now="$(date +%s.%N)" 'BEGIN { d = t - now; printf "%.3f", (d > 0 ? d : 0) }')"
-    sum="$(DISPLAY="$XDISP" import -window "$WIN" -crop "$CROP" +repage png:- 2> /dev/null | md5sum | cut -c1-32)"
-    if [ -n "$previous" ]; then
-      if [ "$sum" != "$previous" ]; then
-        moved=$((moved + 1)) still=0
-      else
-        still=$((still + 1))
-        [ "$still" -le "$longest" ] || longest=$still
-      fi
-    fi
-    previous="$sum"
-    n=$((n + 1))
-  done
-  echo "  $label: $moved of $((n - 1)) pictures differ from the one before ($(awk -v a="$moved" -v b="$((n - 1))" 'BEGIN { printf "%.0f", b ? 100 * a / b : 0 }') %), longest still $(awk -v l="$longest" 'BEGIN { printf "%.1f", l * 0.5 }') s"
-}
-
-say "the running text, pictured every 0.5 s:"
-measure "the minute before" 60
+say "the running text, pictured every 0.5 s into $OUT/running-text:"
+bench_stillness "the minute before" 60 "$OUT/running-text/before"
 lines_before="$(wc -l < "$OUT/board.err")"
 kill -STOP "$SERVER_PID"
 say "server stopped at $(date +%T)"
 for minute in $(seq 1 "$SILENT_MINUTES"); do
   kill -0 "$BOARD" 2> /dev/null || fail "the board ended in minute $minute of the silence; see $OUT/board.err"
-  measure "minute $minute of the silence" 60
+  bench_stillness "minute $minute of the silence" 60 "$OUT/running-text/silence-minute-$minute"
 done
 kill -CONT "$SERVER_PID"
 thawed="$(date +%s.%N)"
@@ -111,7 +71,7 @@ sql "INSERT INTO t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke) VALUES (C
   done
 ) &
 watcher=$!
-measure "the minute after" 60
+bench_stillness "the minute after" 60 "$OUT/running-text/after"
 wait "$watcher" || true
 if [ -s "$WORK/served" ]; then
   say "a call made as the server answered again was spoken and closed $(cat "$WORK/served") s later"

@@ -3,7 +3,9 @@
 # 1280x720 25-fps H.264 video on codes 2 and 8, side by side in the same run
 # with gst-launch-1.0 decoding the same file, scaling it to the size of the
 # board's video window and drawing it into the same X server the same way
-# (X images); then the board's resident memory over a longer run on code 8.
+# (X images); then, over a longer run on code 8, how still the board's thread
+# stands while the video plays (its running text pictured every half second,
+# as bench/silent_server.sh does) and its resident memory.
 #
 #   bash bench/video_cpu.sh [seconds measured per code, default 60; 0: none] [minutes of the memory run, default 10; 0: none]
 #
@@ -13,9 +15,9 @@
 # display, uses a program folder of its own whose only video is the generated
 # one, and puts t_display.bungax back as it found it. The size of the board's
 # video window is read from the running board: the window of its layout's
-# media player in its X window tree. The pictures of the screen and the
-# board's standard error go to a new folder under the build folder, printed at
-# the start. The figures are a share of one core each; the machine's load
+# media player in its X window tree. The pictures of the screen and of the
+# running text and the board's standard error go to a new folder under the
+# build folder, printed at the start. The figures are a share of one core each; the machine's load
 # average is printed with them, since other work on it slows both sides alike.
 cd "$(dirname "$0")/.."
 BENCH=video_cpu
@@ -194,21 +196,25 @@ for code in "${codes[@]}"; do
 done
 
 if [ "$MEMORY_MINUTES" -gt 0 ]; then
+  bench_running_text 8
   start_board 8
   find_video_window 8
+  bench_board_window "$OUT/board-8.err"
   sleep "$WARMUP"
-  say "code 8 for $MEMORY_MINUTES minutes, resident memory each minute after its start (MB):"
+  say "code 8 for $MEMORY_MINUTES minutes; each minute how still its thread stood while the video played (its" \
+    "running text pictured every 0.5 s into $OUT/running-text), then its resident memory each minute after" \
+    "its start (MB):"
   line=""
-  c0=$(cpu_ticks "$BOARD")
+  c0=$(cpu_ticks "$BOARD") t0="$(date +%s.%N)"
   for minute in $(seq 0 "$MEMORY_MINUTES"); do
-    [ "$minute" -gt 0 ] && sleep 60
+    [ "$minute" -eq 0 ] ||
+      bench_stillness "minute $minute" 60 "$OUT/running-text/minute-$minute"
     alive "$BOARD" "the board ended after $minute minutes; see $OUT/board-8.err"
     line="$line $(rss_mb "$BOARD")"
   done
-  c1=$(cpu_ticks "$BOARD")
+  c1=$(cpu_ticks "$BOARD") t1="$(date +%s.%N)"
   echo "  $line"
-  echo "  board CPU over the run: $(percent "$c0" "$c1" $((MEMORY_MINUTES * 60))) % of a core;" \
+  echo "  board CPU over the run: $(percent "$c0" "$c1" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')") % of a core;" \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "  \"main thread blocked\" lines: $(grep -c "main thread blocked" "$OUT/board-8.err" || true)"
 fi
 say "done; pictures and logs in $OUT"

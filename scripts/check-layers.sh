@@ -3,16 +3,19 @@
 # really read, on a built tree: every object of every target (src/, tests/,
 # bench/) includes only headers of its own folder and of the folders of the
 # libraries it links, directly or through what they link; a library of src/
-# links only libraries below it; every folder of src/ belongs to a layer, and
-# src/ holds no symbolic link.
+# links only libraries below it, whatever way it links them; every target of
+# src/ is added in its folder, every folder of src/ belongs to a layer, no
+# code lies in src/ itself, and src/ holds no symbolic link but an editor's
+# lock link.
 #
 #   check-layers.sh [BUILD]     the build folder (default: build/ beside
 #                               scripts/), built with Ninja
 #   check-layers.sh --self-test [CMAKE [NINJA [COMPILER]]]
 #                               builds a small tree that writes includes in
-#                               the ways that fool a reader of the text and
-#                               proves that the check judges each as the
-#                               compiler does
+#                               the ways that fool a reader of the text, and
+#                               links in the ways that a reader of one
+#                               property misses, and proves that the check
+#                               judges each as the compiler and CMake do
 #
 # What an object included is Ninja's record of the compiler's dependency
 # output (ninja -t deps): whatever the spelling (a comment, #if 0, a line
@@ -46,22 +49,32 @@ die() {
 # A value of the build's CMakeCache.txt.
 cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
+# An editor's lock link: while a file has unsaved changes Emacs keeps a link
+# ".#<name>" beside it that points nowhere. Nothing can read through it.
+lock_link() { [[ "${1##*/}" == .#* && -L "$1" && ! -e "$1" ]]; }
+
+# Code by its name: what a compiler would read as C or C++.
+SOURCE_NAME='\.(c|cc|cpp|cxx|c\+\+|cppm|ixx|h|hh|hpp|hxx|h\+\+|inc|inl|ipp|tcc|tpp)$'
+
 # The folders of src/: each in a layer, no code beside them, no link among them.
 check_tree() {
   local root="$1" src="$1/src" bad=0 entry name layer link
   for entry in "$src"/*; do
     name="${entry##*/}"
-    if [ -d "$entry" ]; then
+    if lock_link "$entry"; then
+      continue
+    elif [ -d "$entry" ]; then
       for layer in "${LAYERS[@]}"; do [ "$layer" != "$name" ] || continue 2; done
       echo "layers: src/$name is a folder of src/ in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
       bad=1
-    elif [ "$name" != CMakeLists.txt ]; then
+    elif [[ "${name,,}" =~ $SOURCE_NAME ]]; then
       echo "layers: src/$name lies in src/ itself, in no folder and so in no layer" >&2
       bad=1
     fi
   done
   # A header reached through a link would belong to two folders at once.
   while IFS= read -r -d '' link; do
+    lock_link "$link" && continue
     echo "layers: ${link#"$root"/} is a symbolic link (to $(readlink "$link")); src/ holds no links" >&2
     bad=1
   done < <(find "$src" -type l -print0)
@@ -123,7 +136,12 @@ check() {
     FILENAME == ARGV[1] {           # layer-targets.txt
       t = $1
       targets[++ntargets] = t
-      if ($2 == root "/src" || under($2, root "/src")) {
+      if ($2 == root "/src") {
+        # Added by src/CMakeLists.txt itself: a target of no folder would
+        # link and open up whatever it likes.
+        problem(t " is added by src/CMakeLists.txt, in no folder of src/ and so in no layer; add it in the CMakeLists.txt of its folder")
+        inside[t] = 1; refused[t] = 1; folder[t] = ""
+      } else if (under($2, root "/src")) {
         inside[t] = 1
         folder[t] = substr($2, length(root) + 6); sub(/\/.*/, "", folder[t])
       } else {
@@ -161,7 +179,7 @@ check() {
             if ((v in folder) && !(v in seen)) { seen[v] = 1; stack[++top] = v }
           }
         }
-        if (!(t in inside)) continue
+        if (!(t in inside) || (t in refused)) continue
         # A library of src/ links only libraries below it.
         for (i = 1; i <= nlinks[t]; i++) {
           v = links[t, i]
@@ -179,6 +197,7 @@ check() {
         for (j = 1; j <= ntargets; j++)
           if (index(o, prefix[targets[j]]) == 1 && length(prefix[targets[j]]) > length(prefix[t])) t = targets[j]
         if (t == "") { problem(o " belongs to no target of layer-targets.txt"); continue }
+        if (t in refused) continue                          # said above
         file = shown(real[source[o]])
         # A record older than a file it names says nothing of that file now.
         old = ""
@@ -192,16 +211,20 @@ check() {
         for (i = 1; i <= ndeps[o]; i++) {
           r = real[deps[o, i]]
           if (under(r, build)) continue                     # made by the build (moc)
+          if (r == real[source[o]]) continue                # the source itself: in its own place
           header = shown(r)
           if (under(r, root "/src")) {
             g = substr(r, length(root) + 6)
-            if (index(g, "/") == 0) continue                # in src/ itself: said above
-            sub(/\/.*/, "", g)
-            if (!(g in rank) || ((t, g) in reach)) continue # a folder in no layer: said above
-            if ((t in inside) && (folder[t] in rank) && rank[g] > rank[folder[t]])
-              why = "a folder above " folder[t]
-            else
-              why = "which " t " of " folder[t] " does not link"
+            if (index(g, "/") == 0) {
+              g = ""; why = "which lies in src/ itself, in no folder"
+            } else {
+              sub(/\/.*/, "", g)
+              if (!(g in rank) || ((t, g) in reach)) continue # a folder in no layer: said above
+              if ((t in inside) && (folder[t] in rank) && rank[g] > rank[folder[t]])
+                why = "a folder above " folder[t]
+              else
+                why = "which " t " of " folder[t] " does not link"
+            }
           } else if (under(r, root) && (t in inside)) {
             g = ""; why = "which lies outside src/"
           } else {
@@ -263,6 +286,7 @@ self_test() {
 cmake_minimum_required(VERSION 3.25)
 project(LayerFixture LANGUAGES CXX)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+include(\"$here/sources.cmake\")
 add_subdirectory(src)
 add_subdirectory(tests)
 add_subdirectory(bench)
@@ -280,7 +304,7 @@ target_include_directories(display_platform PUBLIC \${PROJECT_SOURCE_DIR}/src)
 === src/platform/val.cpp
 #include \"platform/val.h\"
 === src/database/CMakeLists.txt
-file(GLOB sources CONFIGURE_DEPENDS *.cpp)
+display_glob(sources *.cpp)
 add_library(display_database STATIC \${sources})
 target_link_libraries(display_database PUBLIC display_platform)
 === src/database/shared.h
@@ -402,6 +426,54 @@ target_link_libraries(display_boards PUBLIC display_calls display_panels)'
 #pragma once'
     'a file in src/ itself' 'src/common.h lies in src/ itself' '=== src/common.h
 #pragma once'
+    'editor lock links beside files with unsaved changes, in a folder and in src/ itself' pass \
+    '=== src/database/.#shared.h -> root@hall-pc.4242:1700000000
+=== src/database/.#shared.cpp -> root@hall-pc.4242:1700000000
+=== src/.#CMakeLists.txt -> root@hall-pc.4242:1700000000'
+    'a file of no code in src/ itself' pass '=== src/README.md
+The code of the board, a folder per layer.'
+    'an upward INTERFACE link, handed on to whatever links the library' \
+    'display_database_upkeep of src/database links display_panels, from panels, a folder above database' \
+    '=== src/database/CMakeLists.txt
+display_glob(sources *.cpp)
+add_library(display_database STATIC ${sources})
+target_link_libraries(display_database PUBLIC display_platform)
+add_library(display_database_upkeep STATIC upkeep/upkeep.cpp)
+target_link_libraries(display_database_upkeep PUBLIC display_platform INTERFACE display_panels)
+=== src/database/upkeep/upkeep.cpp
+#include "platform/val.h"'
+    'upward links inside generator expressions' \
+    'display_platform_probe of src/platform links display_calls, from calls, a folder above platform
+display_platform_probe of src/platform links display_boards, from boards, a folder above platform' \
+    '=== src/platform/CMakeLists.txt
+add_library(display_platform STATIC val.cpp)
+target_include_directories(display_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
+add_library(display_platform_probe STATIC probe/probe.cpp)
+target_link_libraries(display_platform_probe PRIVATE $<$<CONFIG:Debug>:display_calls> INTERFACE $<LINK_ONLY:display_boards>)
+=== src/platform/probe/probe.cpp
+int probe() { return 0; }'
+    'an upward link through an alias' \
+    'display_calls_probe of src/calls links display_panels, from panels, a folder above calls' \
+    '=== tests/CMakeLists.txt
+add_library(fixture::panels ALIAS display_panels)
+add_subdirectory(calls)
+=== src/calls/CMakeLists.txt
+add_library(display_calls STATIC engine.cpp)
+target_link_libraries(display_calls PUBLIC display_database)
+add_library(display_calls_probe STATIC probe/probe.cpp)
+target_link_libraries(display_calls_probe PUBLIC display_database fixture::panels)
+=== src/calls/probe/probe.cpp
+#include "calls/engine.h"'
+    'a target added by src/CMakeLists.txt itself' \
+    'display_extra is added by src/CMakeLists.txt, in no folder of src/ and so in no layer' \
+    '=== src/CMakeLists.txt
+foreach(folder platform database calls boards panels)
+  add_subdirectory(${folder})
+endforeach()
+add_library(display_extra STATIC calls/extra.cpp)
+target_link_libraries(display_extra PUBLIC display_panels)
+=== src/calls/extra.cpp
+#include "calls/engine.h"'
   )
 
   build_fixture() {

@@ -5,6 +5,7 @@
 #include "startup/entry.h"
 #include "startup/schema.h"
 #include "support/doubles.h"
+#include "support/text.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -37,14 +38,34 @@ namespace {
 constexpr const char* kSupportUser = "display_test_support";
 constexpr const char* kSupportPassword = "support-only";
 
-int run(const std::vector<std::string>& args)
+// Starts a program (found on the PATH unless named with a path), its standard
+// output and error appended to the file `log`: what the MariaDB programs
+// write there is no part of a test's or a benchmark's output. Its process,
+// or 0 when it could not start.
+pid_t startLogged(const std::string& program, const std::vector<std::string>& args, const fs::path& log)
 {
     std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int started = posix_spawnp(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    return started == 0 ? pid : 0;
+}
+
+// Runs a program to its end, its output into the file `log` alone; its exit
+// status, or -1 when it did not end by itself.
+int run(const std::vector<std::string>& args, const fs::path& log)
+{
+    std::error_code ignored;
+    fs::remove(log, ignored);
+    const pid_t pid = startLogged(args[0], args, log);
+    if (pid == 0)
         throw std::runtime_error("cannot start " + args[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -99,12 +120,17 @@ void ensureTemplate(const fs::path& dir)
         fs::path work = dir.string() + ".work";
         fs::remove_all(work);
         fs::create_directories(work);
+        // The installer's banner goes to a log, shown only when it fails.
+        const fs::path log = dir.string() + ".install.log";
         int rc = run({"mariadb-install-db", "--no-defaults", "--auth-root-authentication-method=normal",
-                      "--skip-test-db", "--user=root", "--datadir=" + work.string()});
+                      "--skip-test-db", "--user=root", "--datadir=" + work.string()},
+                     log);
         if (rc != 0) {
+            std::cerr << readFile(log) << std::flush;
             flock(lock, LOCK_UN);
             close(lock);
-            throw std::runtime_error("mariadb-install-db failed");
+            throw std::runtime_error("mariadb-install-db failed with status " + std::to_string(rc) + "; its output is in " +
+                                     log.string());
         }
         fs::rename(work, dir);
         std::ofstream(dir / ".ready") << "ok\n";
@@ -249,14 +275,14 @@ private:
                                          // when it starts: servers that share /tmp delete each other's
                                          // temporary tables.
                                          "--tmpdir=" + (base_ / "tmp").string()};
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "/usr/sbin/mariadbd", nullptr, nullptr, argv.data(), environ) != 0)
-            if (posix_spawnp(&pid, "mariadbd", nullptr, nullptr, argv.data(), environ) != 0)
-                throw std::runtime_error("cannot start mariadbd");
+        // What the server says before it opens its error log (a warning
+        // about the open-files limit at every start) goes there too.
+        const fs::path log = info_.dataDir + "/error.log";
+        pid_t pid = startLogged("/usr/sbin/mariadbd", args, log);
+        if (pid == 0)
+            pid = startLogged("mariadbd", args, log);
+        if (pid == 0)
+            throw std::runtime_error("cannot start mariadbd");
         for (int i = 0; i < 600; ++i) {
             if (socketAnswers(info_.socket)) {
                 pid_ = pid;
