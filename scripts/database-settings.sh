@@ -8,7 +8,9 @@
 # first section stay where they were; a file that has a [database] section is
 # the user's and stays as it is. The file is read as the board reads it:
 # UTF-8 or, with its byte-order mark, UTF-16 of either byte order (as Windows
-# editors save "Unicode"), its lines ended by LF, CRLF or a CR alone. The
+# editors save "Unicode"), its lines ended by LF, CRLF or a CR alone. A file
+# the board does not read (UTF-32, UTF-16 without its mark or not whole) is
+# left as it is, with one line that says so. The
 # lines added are written in the file's own encoding and line ends: ASCII
 # lines appended to a UTF-16 file would leave its end unreadable. One line
 # says what was done; nothing is said when the file is left as it is.
@@ -30,9 +32,12 @@ if [ ! -e "$SETTINGS" ]; then
   exit 0
 fi
 
-case "$(head -c 2 "$SETTINGS" | od -An -tx1 | tr -d ' \n')" in
-  fffe) encoding=UTF-16LE ;;
-  feff) encoding=UTF-16BE ;;
+case "$(head -c 4 "$SETTINGS" | od -An -tx1 | tr -d ' \n')" in
+  fffe0000 | 0000feff)
+    echo "database-settings: $SETTINGS is UTF-32, which the board does not read; it is left as it is, without this server's [database] lines" >&2
+    exit 0 ;;
+  fffe*) encoding=UTF-16LE ;;
+  feff*) encoding=UTF-16BE ;;
   *) encoding=UTF-8 ;;
 esac
 # The file's text in UTF-8 (a UTF-16 file's mark becomes UTF-8's).
@@ -40,7 +45,8 @@ text="$(mktemp)"
 trap 'rm -f "$text"' EXIT
 if [ "$encoding" = UTF-8 ]; then
   # UTF-16 without its mark: a NUL beside every letter of ASCII text. A stray
-  # NUL or two in a UTF-8 file are the board's to name.
+  # NUL or two in a UTF-8 file are the board's to name. The board draws the
+  # same line (at least one byte in four a NUL) and does not read such a file.
   nuls="$(tr -cd '\000' < "$SETTINGS" | wc -c)"
   if [ "$((nuls * 4))" -ge "$(wc -c < "$SETTINGS")" ] && [ "$nuls" -gt 0 ]; then
     echo "database-settings: $SETTINGS is largely NUL bytes without a byte-order mark (UTF-16 without its mark?); it is left as it is, without this server's [database] lines" >&2

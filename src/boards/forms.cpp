@@ -35,24 +35,42 @@ void resolusiTimer3Timer(BoardForm& f)
 }
 
 // A layout cut off or edited so that it lacks a control the board's code
-// reaches by name would come up and fail at that control on every tick (a
-// board that never serves a call); it is refused before anything is built,
-// naming each missing control once.
-void refuseMissingControls(const FormSpec& formSpec, const Variant& board, const QString& path)
+// reaches by name, or has it as another kind (a label where the board scrolls
+// its running text or keeps its playlist), would come up and fail at that
+// control on every tick (a board that never serves a call); it is refused
+// before anything is built, naming each such control once.
+void refuseUnusableControls(const FormSpec& formSpec, const Variant& board, const QString& path)
 {
-    std::vector<calls::ControlRef> missing;
-    for (const calls::ControlRef& c : board.controlsUsed())
-        if (!formSpec.find(c.name, c.index) && std::find(missing.begin(), missing.end(), c) == missing.end())
-            missing.push_back(c);
-    if (missing.empty())
+    std::vector<calls::ControlRef> missing, wrongKind;
+    const auto once = [](std::vector<calls::ControlRef>& list, const calls::ControlRef& c) {
+        const auto same = [&c](const calls::ControlRef& named) { return named.name == c.name && named.index == c.index; };
+        if (std::none_of(list.begin(), list.end(), same))
+            list.push_back(c);
+    };
+    for (const calls::ControlRef& c : board.controlsUsed()) {
+        const ControlSpec* found = formSpec.find(c.name, c.index);
+        if (!found)
+            once(missing, c);
+        else if (found->kind != c.kind)
+            once(wrongKind, c);
+    }
+    if (missing.empty() && wrongKind.empty())
         return;
-    QStringList names;
-    for (const calls::ControlRef& c : missing)
-        names << displayName(c.name, c.index);
-    throw LayoutError(QStringLiteral("%1: the board %2 uses %3 %4, which the layout lacks")
-                          .arg(path, QString::fromStdString(board.form),
-                               missing.size() == 1 ? QStringLiteral("the control") : QStringLiteral("the controls"),
-                               names.join(QStringLiteral(", ")))
+    QStringList what;
+    if (!missing.empty()) {
+        QStringList names;
+        for (const calls::ControlRef& c : missing)
+            names << displayName(c.name, c.index);
+        what << QStringLiteral("%1 %2, which the layout lacks")
+                    .arg(missing.size() == 1 ? QStringLiteral("the control") : QStringLiteral("the controls"),
+                         names.join(QStringLiteral(", ")));
+    }
+    for (const calls::ControlRef& c : wrongKind)
+        what << QStringLiteral("%1 as %2, which the layout has as %3")
+                    .arg(displayName(c.name, c.index), kindInWords(c.kind),
+                         kindInWords(formSpec.find(c.name, c.index)->kind));
+    throw LayoutError(QStringLiteral("%1: the board %2 uses %3")
+                          .arg(path, QString::fromStdString(board.form), what.join(QStringLiteral("; ")))
                           .toStdString());
 }
 
@@ -144,7 +162,7 @@ BoardForm& Forms::load(const std::string& form)
     FormSpec formSpec = readLayout(layoutPath(form));
     if (formSpec.name != form)
         throw LayoutError(layoutPath(form).toStdString() + ": the layout is of form " + formSpec.name);
-    refuseMissingControls(formSpec, *board, layoutPath(form));
+    refuseUnusableControls(formSpec, *board, layoutPath(form));
     auto* f = new BoardForm(std::move(formSpec), &handlers_[form], layoutFolder_ + "/pictures", controlFolder_);
     QObject::connect(f, &BoardForm::closeRequested, f, [this, form] { unload(form); });
     // Loaded from here on, so that Form_Load and what it calls find it.

@@ -16,16 +16,34 @@ namespace {
 
 struct KindName {
     Kind kind;
-    const char* name;
+    const char* name;  // in the layout file
+    const char* words; // in a message
 };
 
 constexpr KindName kKinds[] = {
-    {Kind::Label, "label"},       {Kind::TextBox, "textbox"},   {Kind::Picture, "picture"},
-    {Kind::Image, "image"},       {Kind::Frame, "frame"},       {Kind::Button, "button"},
-    {Kind::ListBox, "listbox"},   {Kind::FileList, "filelist"}, {Kind::HScroll, "hscroll"},
-    {Kind::ProgressBar, "progressbar"}, {Kind::Line, "line"},   {Kind::Marquee, "marquee"},
-    {Kind::MediaPlayer, "mediaplayer"}, {Kind::Timer, "timer"},
+    {Kind::Label, "label", "a label"},
+    {Kind::TextBox, "textbox", "a text box"},
+    {Kind::Picture, "picture", "a picture box"},
+    {Kind::Image, "image", "an image"},
+    {Kind::Frame, "frame", "a frame"},
+    {Kind::Button, "button", "a button"},
+    {Kind::ListBox, "listbox", "a list box"},
+    {Kind::FileList, "filelist", "a file list"},
+    {Kind::HScroll, "hscroll", "a scroll bar"},
+    {Kind::ProgressBar, "progressbar", "a progress bar"},
+    {Kind::Line, "line", "a line"},
+    {Kind::Marquee, "marquee", "a marquee"},
+    {Kind::MediaPlayer, "mediaplayer", "a video player"},
+    {Kind::Timer, "timer", "a timer"},
 };
+
+const KindName& kindRow(Kind kind)
+{
+    for (const auto& k : kKinds)
+        if (k.kind == kind)
+            return k;
+    throw std::logic_error("a control kind without its row");
+}
 
 [[noreturn]] void fail(const QString& source, int line, const QString& what)
 {
@@ -168,13 +186,9 @@ bool isContainer(Kind kind)
 
 } // namespace
 
-const char* kindName(Kind kind)
-{
-    for (const auto& k : kKinds)
-        if (k.kind == kind)
-            return k.name;
-    return "?";
-}
+const char* kindName(Kind kind) { return kindRow(kind).name; }
+
+const char* kindInWords(Kind kind) { return kindRow(kind).words; }
 
 const ControlSpec* FormSpec::find(const std::string& controlName, int index) const
 {

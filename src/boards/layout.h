@@ -16,6 +16,8 @@
 // (the marquee, the media player), passed on as text.
 #pragma once
 
+#include "platform/ui/controlkind.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
@@ -29,24 +31,12 @@
 
 namespace boards {
 
-enum class Kind {
-    Label,
-    TextBox,
-    Picture,     // picture box: a container with a back colour and a picture
-    Image,       // image control: a picture, nothing else
-    Frame,       // a plain container
-    Button,
-    ListBox,
-    FileList,
-    HScroll,
-    ProgressBar,
-    Line,
-    Marquee,     // created at run time through "Marquee.AXMarquee"
-    MediaPlayer, // the video player
-    Timer,
-};
+using Kind = platform::ui::ControlKind;
 
+// The kind as a layout writes it ("textbox").
 const char* kindName(Kind kind);
+// The kind as a message says it ("a text box").
+const char* kindInWords(Kind kind);
 
 struct ControlSpec {
     std::string name;

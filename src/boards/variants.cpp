@@ -11,6 +11,7 @@ namespace boards {
 namespace {
 
 using calls::CallDescriptor;
+using Kind = calls::ControlRef::Kind;
 using calls::Panels;
 using calls::WaitingOrder;
 
@@ -370,18 +371,22 @@ std::string Variant::noticeLabel() const { return byFamily(family, "Label3", "lb
 calls::ControlRefs Variant::controlsUsed() const
 {
     calls::ControlRefs out;
-    const auto add = [&out](std::initializer_list<const char*> names) {
-        for (const char* name : names)
-            out.push_back({name});
+    const auto add = [&out](Kind kind, std::initializer_list<std::string> names) {
+        for (const std::string& name : names)
+            out.push_back({name, kind});
     };
     const auto addArray = [&out](const char* name, int count) {
         for (int i = 0; i < count; ++i)
-            out.push_back({name, i});
+            out.push_back({name, Kind::Label, i});
     };
     switch (unshown) {
-    case Unshown::OlderSelector: add({"Label1"}); break;
-    case Unshown::RepairButton: add({"Command1"}); break;
-    case Unshown::BarcodeBench: add({"Text1", "Picture1", "Command1"}); break;
+    case Unshown::OlderSelector: add(Kind::Label, {"Label1"}); break;
+    case Unshown::RepairButton: add(Kind::Button, {"Command1"}); break;
+    case Unshown::BarcodeBench:
+        add(Kind::TextBox, {"Text1"});
+        add(Kind::Picture, {"Picture1"});
+        add(Kind::Button, {"Command1"});
+        break;
     case Unshown::DownloadNotice:
     case Unshown::None: break;
     }
@@ -391,36 +396,52 @@ calls::ControlRefs Variant::controlsUsed() const
     if (call) {
         const calls::ControlRefs polled = calls::controlsUsed(*call);
         out.insert(out.end(), polled.begin(), polled.end());
-        add({"Timer1"});
+        add(Kind::Timer, {"Timer1"});
     }
     // The clock, the keypad and print ticks (the branch boxes go on the
     // tickets), the repair notice and the identity step's running text.
-    add({"Timer2", "LblJam", "LblJam2", "TimerBatasan", "tt1", "tt2", "tt3", "AXMarquee2", "PicError", "ProgressBar1"});
-    for (const std::string& name : {keypadTimer(), repairTimer(), noticeLabel()})
-        out.push_back({name});
+    add(Kind::Timer, {"Timer2", "TimerBatasan", keypadTimer(), repairTimer()});
+    add(Kind::Label, {"LblJam", "LblJam2", noticeLabel()});
+    add(Kind::TextBox, {"tt1", "tt2", "tt3"});
+    add(Kind::Marquee, {"AXMarquee2"});
+    add(Kind::Picture, {"PicError"});
+    add(Kind::ProgressBar, {"ProgressBar1"});
     if (hasSchedule() || jingleTime != JingleTime::None)
-        add({"LblJingle"});
-    if (hasSchedule())
-        add({"LblMars", "LblSiang", "LblSiang2", "LblSore", "TimeJingle"});
+        add(Kind::Label, {"LblJingle"});
+    if (hasSchedule()) {
+        add(Kind::Label, {"LblMars", "LblSiang", "LblSiang2", "LblSore"});
+        add(Kind::Timer, {"TimeJingle"});
+    }
     if (hasRatePanel()) {
-        add({"InformasiBunga", "JudulTab", "PicKurs", "ImgKurs4"});
+        add(Kind::Label, {"InformasiBunga", "JudulTab"});
+        add(Kind::Picture, {"PicKurs", "ImgKurs4"});
         for (const char* array : {"Nominal", "Persen", "LblPair", "LblBeli", "LblJual"})
             addArray(array, kRatePanelRows);
     }
-    if (playsVideo())
-        add({"MediaPlayer1", "TxtDurasiVideo", "List1", "List2", "File1", "TimeVolume", "TimerVideo", "TimerVideox"});
+    if (playsVideo()) {
+        add(Kind::MediaPlayer, {"MediaPlayer1"});
+        add(Kind::TextBox, {"TxtDurasiVideo"});
+        add(Kind::ListBox, {"List1", "List2"});
+        add(Kind::FileList, {"File1"});
+        add(Kind::Timer, {"TimeVolume", "TimerVideo", "TimerVideox"});
+    }
     if (videoNotice)
-        add({"PictError"});
+        add(Kind::Picture, {"PictError"});
     if (monthlyVideoUpdate)
-        add({"TimerUpdateVideo"});
+        add(Kind::Timer, {"TimerUpdateVideo"});
     if (!logo.file.empty() || exits.image3.kind != ExitAction::None)
-        add({"Image3"});
+        add(Kind::Image, {"Image3"});
+    // A picture box that takes the password click.
     if (exits.password)
-        add({"LblBatasan"});
+        add(Kind::Picture, {"LblBatasan"});
     for (const std::string& name : exits.endClicks)
-        out.push_back({name});
-    if (waktuCountdown)
-        add({"Command2", "Text2", "Waktu", "Timer3"});
+        add(Kind::Label, {name});
+    if (waktuCountdown) {
+        add(Kind::Button, {"Command2"});
+        add(Kind::TextBox, {"Text2"});
+        add(Kind::Label, {"Waktu"});
+        add(Kind::Timer, {"Timer3"});
+    }
     return out;
 }
 

@@ -69,7 +69,7 @@ struct Exits {
     const FormList* password = nullptr;   // LblBatasan_Click asks the password, then this list
     ExitAction image3{};                  // Image3_Click
     ExitAction lblJam{};                  // LblJam_Click
-    std::vector<std::string> endClicks{}; // other controls whose click ends at once
+    std::vector<std::string> endClicks{}; // other controls (labels) whose click ends at once
     const FormList* closing = nullptr;    // Form_Unload: this list, then the end
 };
 

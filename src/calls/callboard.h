@@ -1,9 +1,12 @@
 // What the call engine needs of the board form it runs on.
 #pragma once
 
+#include "platform/ui/controlkind.h"
+
 #include <QDate>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calls {
@@ -34,10 +37,17 @@ public:
 // through its text.
 inline constexpr const char* kCalledNumber = "LblAntri";
 
-// A control as the board's code names it: a plain control (index -1) or one
-// element of a control array.
+// A control as the board's code names it, a plain control (index -1) or one
+// element of a control array, and the kind of control the code is written
+// for: a layout that has it as another kind cannot serve the board.
 struct ControlRef {
+    using Kind = platform::ui::ControlKind;
+    ControlRef(std::string controlName, Kind controlKind, int controlIndex = -1)
+        : name(std::move(controlName)), kind(controlKind), index(controlIndex)
+    {
+    }
     std::string name;
+    Kind kind;
     int index = -1;
     bool operator==(const ControlRef&) const = default;
 };

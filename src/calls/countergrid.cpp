@@ -66,7 +66,8 @@ ControlRefs counterGridControls()
 {
     ControlRefs out;
     for (const Read& r : reads())
-        out.insert(out.end(), {{r.captionLabel, r.captionIndex}, {r.numberLabel, r.numberIndex}});
+        out.insert(out.end(), {{r.captionLabel, ControlRef::Kind::Label, r.captionIndex},
+                               {r.numberLabel, ControlRef::Kind::Label, r.numberIndex}});
     return out;
 }
 

@@ -202,8 +202,14 @@ CallBox callBox(CounterType type, int n)
 
 ControlRefs controlsUsed(const CallDescriptor& d)
 {
-    ControlRefs out = {{kCalledNumber}, {kPace}};
-    const auto box = [&out](const CallBox& b) { out.insert(out.end(), {{b.counterLabel}, {b.numberLabel}}); };
+    using Kind = ControlRef::Kind;
+    // The pace counter is a hidden text box; everything the poll shows is a
+    // label, but for the name-line boxes' pictures.
+    ControlRefs out = {{kCalledNumber, Kind::Label}, {kPace, Kind::TextBox}};
+    const auto labels = [&out](const std::string& counter, const std::string& number) {
+        out.insert(out.end(), {{counter, Kind::Label}, {number, Kind::Label}});
+    };
+    const auto box = [&labels](const CallBox& b) { labels(b.counterLabel, b.numberLabel); };
     const auto both = [&box] {
         box(callBox(CounterType::Teller));
         box(callBox(CounterType::CS));
@@ -219,7 +225,7 @@ ControlRefs controlsUsed(const CallDescriptor& d)
         break;
     case Panels::QuickService:
         for (const QuickCategory& q : quickCategories())
-            out.insert(out.end(), {{q.counterLabel}, {q.numberLabel}});
+            labels(q.counterLabel, q.numberLabel);
         break;
     case Panels::RecentList: // the list's first row: one of the rebuild step's rows
     case Panels::CalledOnly:
@@ -227,11 +233,11 @@ ControlRefs controlsUsed(const CallDescriptor& d)
     case Panels::NameLine:
         both();
         for (CounterType type : {CounterType::Teller, CounterType::CS})
-            out.insert(out.end(), {{nameLine(type).label}, {nameLine(type).picture}});
+            out.insert(out.end(), {{nameLine(type).label, Kind::Label}, {nameLine(type).picture, Kind::Image}});
         break;
     }
     if (d.waiting != WaitingOrder::None)
-        out.push_back({kWaitingLabel});
+        out.push_back({kWaitingLabel, Kind::Label});
     if (d.rebuild && d.rebuild.writes) {
         const ControlRefs step = d.rebuild.writes();
         out.insert(out.end(), step.begin(), step.end());

@@ -81,14 +81,14 @@ ControlRefs recentCallsControls()
 {
     ControlRefs out;
     for (int row = 0; row < kRows; ++row)
-        out.insert(out.end(), {{kCounterColumn, row}, {kNumberColumn, row}});
+        out.insert(out.end(), {{kCounterColumn, ControlRef::Kind::Label, row}, {kNumberColumn, ControlRef::Kind::Label, row}});
     return out;
 }
 
 ControlRefs olderRecentCallsControls()
 {
     ControlRefs out = recentCallsControls();
-    out.push_back({kCalledNumber});
+    out.push_back({kCalledNumber, ControlRef::Kind::Label});
     return out;
 }
 

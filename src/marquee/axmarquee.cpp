@@ -108,9 +108,9 @@ PropertyBag AXMarquee::WriteProperties() const
     return bag;
 }
 
-void AXMarquee::Resize(int surfaceWidth)
+void AXMarquee::Resize(int controlWidth)
 {
-    const int width = std::max(surfaceWidth, 0);
+    const int width = std::clamp(controlWidth, 0, MaxSurfaceWidth);
     if (width != surface_.width) {
         surface_.width = width;
         surface_.pixels.assign(static_cast<std::size_t>(width) * LedHeight, 0xFF000000u);

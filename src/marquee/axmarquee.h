@@ -38,6 +38,12 @@ struct ScrollState {
 inline constexpr const char* DefaultText = "Selamat Datang";
 // Period of the scroll timer, ms: 5 px a tick, 100 px a second.
 inline constexpr int ScrollInterval = 50;
+// The widest surface the control draws. X11 addresses no pixel of a window
+// farther than 32767 from its corner, so no screen shows more of a control
+// than that; a layout may make one up to 16777215 pixels wide, whose pixel
+// buffer would take 2.4 GB. A wider control scrolls its text within its
+// first MaxSurfaceWidth pixels, as one of that width does.
+inline constexpr int MaxSurfaceWidth = 32767;
 
 // Stored and late-bound values are text: whole numbers in decimal, Booleans
 // as True or False (any case; -1, 1 and 0 are read too). Anything else raises
@@ -58,7 +64,9 @@ public:
     // property keeps its default, the others are read.
     std::vector<std::string> ReadProperties(const platform::com::PropertyBag& bag);
     platform::com::PropertyBag WriteProperties() const;
-    void Resize(int surfaceWidth);
+    // The control is `controlWidth` pixels wide; its surface covers them, or
+    // the first MaxSurfaceWidth of them.
+    void Resize(int controlWidth);
 
     // Properties: gets return what was stored, puts have the control's effects.
     const std::string& Text() const { return m_Text; }
@@ -81,7 +89,8 @@ public:
     std::int32_t ViewWidth() const { return ViewWidth_; }
     bool Restart() const { return Restart_; }
     const ScrollState& scrollState() const { return ScrollState_; }
-    // The control's surface as shown: surfaceWidth() x 36 pixels, 0xFFRRGGBB.
+    // The control's surface as shown: surfaceWidth() x 36 pixels, 0xFFRRGGBB,
+    // the control's width up to MaxSurfaceWidth.
     int surfaceWidth() const { return surface_.width; }
     const Image& surface() const { return surface_; }
     // The message as strip column indices (one per LED column) and the

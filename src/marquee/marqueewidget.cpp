@@ -43,6 +43,11 @@ void MarqueeWidget::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect r = event->rect() & frame.rect();
     painter.drawImage(r.topLeft(), frame, r);
+    // No screen shows a control past its widest surface; that part is painted
+    // dark all the same, as the widget paints the whole of itself.
+    const QRect beyond = event->rect() & QRect(s.width, 0, width() - s.width, height());
+    if (!beyond.isEmpty())
+        painter.fillRect(beyond, QColor::fromRgb(ledColours(colourIndex(control_.ForeColor())).background));
 }
 
 void MarqueeWidget::resizeEvent(QResizeEvent* event)

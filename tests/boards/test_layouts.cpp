@@ -1,6 +1,6 @@
 // Layouts that cannot serve their board are refused at load, naming the file
-// and what is wrong: a layout without a control its board reaches by name,
-// and numbers a board could not place (negative sizes, rectangles past what
+// and what is wrong: a layout without a control its board reaches by name or
+// with one of another kind than the board's code is written for, and numbers a board could not place (negative sizes, rectangles past what
 // positions can hold, array indexes out of range).
 #include "boards_test.h"
 
@@ -66,6 +66,22 @@ QString withoutControl(const QString& text, const QString& control)
     return lines.size() == before - 1 ? lines.join('\n') : QString();
 }
 
+// The layout with the line of one control replaced by a control of that name
+// and another kind (its first word, as "label"), on the form.
+QString withKind(const QString& text, const QString& control, const QString& kind)
+{
+    QStringList lines = text.split('\n');
+    int replaced = 0;
+    for (QString& line : lines) {
+        const QStringList words = line.simplified().split(' ');
+        if (words.size() > 1 && words[1] == control) {
+            line = kind + ' ' + control + " at=0,0,100,20";
+            ++replaced;
+        }
+    }
+    return replaced == 1 ? lines.join('\n') : QString();
+}
+
 // A copy that stopped half-way: TestDesign's layout cut after line 71 of its
 // 143. Read without a fault up to where it ends, it would bring up a board
 // without its called number, its video lists, its marquee or any timer.
@@ -95,25 +111,46 @@ struct Cut {
     int code;
     const char* used;   // a control the board reaches by name: its layout without it is refused
     const char* unused; // a control of its layout that nothing of this board reaches: it may go
+    // A control the board reaches by name, the kind the layout is edited to
+    // give it, and the refusal's words for the kind it needs and that one.
+    struct {
+        const char* control;
+        const char* kind;
+        const char* needs;
+        const char* has;
+    } wrong;
 };
 
 // Every board code, each with a control from another part of what a board
 // uses: the call boxes and lists of its call poll, its video player and
-// lists, its rate panel, its running text, its exits and timers.
-TEST_F(LayoutControls, EveryBoardLoadsFromItsLayoutAndNotWithoutAControlItUses)
+// lists, its rate panel, its running text, its exits and timers; and one
+// that the layout has as a control of another kind, for each kind whose
+// stand-in would misbehave.
+TEST_F(LayoutControls, EveryBoardLoadsFromItsLayoutAndNotWithoutAControlItUsesNorWithOneOfAnotherKind)
 {
     const Cut cuts[] = {
-        {1, "TimerUpdateVideo", "Label9"}, // the monthly video update's tick
-        {2, "List1", "Label10"},           // the playlist
-        {3, "Waktu", "Judul"},             // its own countdown
-        {4, "CS1(9)", "LblNomer"},         // the grid's last cell
-        {5, "LblWaiting", "Label3"},       // the waiting counts
-        {6, "GmbrT", "HScroll1"},          // a name-line box's picture
-        {8, "CS(3)", "Text1"},             // the recent-calls list's last row
-        {9, "AXMarquee2", "MediaPlayer2"}, // the running text
-        {10, "MediaPlayer1", "LblWaiting"}, // the video; its waiting line is never written
-        {11, "LblQCS", "Image9"},          // the quick-CS box
-        {12, "Nominal(5)", "Command1"},    // the rate panel's last row
+        // the monthly video update's tick; a label in a timer's place
+        {1, "TimerUpdateVideo", "Label9", {"TimerUpdateVideo", "label", "a timer", "a label"}},
+        // the playlist; the running text as a label
+        {2, "List1", "Label10", {"AXMarquee2", "label", "a marquee", "a label"}},
+        // its own countdown; the logo's place as a label
+        {3, "Waktu", "Judul", {"Image3", "label", "an image", "a label"}},
+        // the grid's last cell, a label that a text box would let be typed into
+        {4, "CS1(9)", "LblNomer", {"CS1(9)", "textbox", "a label", "a text box"}},
+        // the waiting counts; the repair notice's bar
+        {5, "LblWaiting", "Label3", {"ProgressBar1", "label", "a progress bar", "a label"}},
+        // a name-line box's picture, shown and hidden
+        {6, "GmbrT", "HScroll1", {"GmbrT", "label", "an image", "a label"}},
+        // the recent-calls list's last row; a label where the playlist is a list
+        {8, "CS(3)", "Text1", {"List1", "label", "a list box", "a label"}},
+        // the running text; the video in a picture box
+        {9, "AXMarquee2", "MediaPlayer2", {"MediaPlayer1", "picture", "a video player", "a picture box"}},
+        // the video, whose waiting line is never written; the video folder's list
+        {10, "MediaPlayer1", "LblWaiting", {"File1", "listbox", "a file list", "a list box"}},
+        // the quick-CS box; the call poll's timer as a text box
+        {11, "LblQCS", "Image9", {"Timer1", "textbox", "a timer", "a text box"}},
+        // the rate panel's last row; the called number as a list
+        {12, "Nominal(5)", "Command1", {"LblAntri", "listbox", "a label", "a list box"}},
     };
     ASSERT_EQ(std::size(cuts), 11u);
     for (const Cut& c : cuts) {
@@ -137,7 +174,30 @@ TEST_F(LayoutControls, EveryBoardLoadsFromItsLayoutAndNotWithoutAControlItUses)
             << c.unused;
         EXPECT_EQ(loadEdited(board->form), "") << "without " << c.unused;
         boardstest::resetForms();
+
+        ASSERT_TRUE(support::writeLayout(dir, form, [&](const QString& t) {
+            return withKind(t, c.wrong.control, c.wrong.kind);
+        })) << c.wrong.control;
+        EXPECT_EQ(loadEdited(board->form), editedPath(board->form) + ": the board " + board->form + " uses " +
+                                                c.wrong.control + " as " + c.wrong.needs +
+                                                ", which the layout has as " + c.wrong.has);
+        EXPECT_EQ(boards::forms().find(board->form), nullptr);
     }
+}
+
+// Controls missing and controls of another kind are refused in one line,
+// each named once: what the layout lacks first, then each control of the
+// wrong kind, in the order the board uses them.
+TEST_F(LayoutControls, MissingControlsAndControlsOfAnotherKindAreRefusedTogether)
+{
+    ASSERT_TRUE(support::writeLayout(dir, "TestDesign", [](const QString& text) {
+        return withKind(withKind(withoutControl(text, "LblAntri"), "List1", "label"), "AXMarquee2", "label");
+    }));
+    EXPECT_EQ(loadEdited("TestDesign"), editedPath("TestDesign") +
+                                            ": the board TestDesign uses the control LblAntri, which the layout "
+                                            "lacks; AXMarquee2 as a marquee, which the layout has as a label; "
+                                            "List1 as a list box, which the layout has as a label");
+    EXPECT_EQ(boards::forms().find("TestDesign"), nullptr);
 }
 
 // Numbers of a layout that no board could place are refused with the file

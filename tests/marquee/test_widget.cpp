@@ -87,4 +87,64 @@ TEST(MarqueeWidget, PaintedImageEqualsTheBuffer)
     }
 }
 
+// A layout may make a control as wide as Qt allows (16777215 pixels); no
+// screen shows more than 32767 pixels of it. The control's buffer covers
+// the control up to that width and no further, so such a control starts with
+// 36 rows of 32767 pixels instead of 2.4 GB; its text scrolls in from the
+// right end of that buffer as on a control of that width, and past it the
+// control is painted dark.
+TEST(MarqueeWidget, AControlWiderThanAnyScreenDrawsOnlyWhatAScreenCanShow)
+{
+    ensureApp();
+    const struct Case {
+        int width;
+        int surface;
+    } cases[] = {
+        {1369, 1369}, // TestDesign's, a little wider than its window
+        {MaxSurfaceWidth, MaxSurfaceWidth},
+        {MaxSurfaceWidth + 1, MaxSurfaceWidth},
+        {QWIDGETSIZE_MAX, MaxSurfaceWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        QWidget window; // the board's window, a screen wide
+        window.resize(1366, 768);
+        auto* w = new MarqueeWidget(&window);
+        w->setGeometry(0, 24, c.width, 36);
+        window.show();
+        ASSERT_EQ(w->width(), c.width);
+        const AXMarquee& control = w->control();
+        EXPECT_EQ(control.surfaceWidth(), c.surface);
+        EXPECT_EQ(control.surface().pixels.size(), static_cast<std::size_t>(c.surface) * LedHeight);
+        EXPECT_EQ(control.ViewWidth(), c.surface - c.surface % 5);
+        if (c.width != QWIDGETSIZE_MAX)
+            continue;
+
+        const std::string text = "Antrian 0042 ke Teller 3";
+        // Blue, whose background is no plain black.
+        w->control().ReadProperties({{"Text", text}, {"Scrolling", "True"}, {"ForeColor", "2"}});
+        DisplayModel model(MaxSurfaceWidth, messageColumns(text), Blue, true);
+        std::vector<std::uint32_t> want;
+        for (int k = 0; k < 3; ++k) {
+            w->tick();
+            want = model.frame(k);
+        }
+        EXPECT_EQ(firstDifference(control.surface().pixels, want, MaxSurfaceWidth), "");
+
+        // The text's first columns at the buffer's end, then the dark past it.
+        const int from = MaxSurfaceWidth - 40;
+        const QImage shot = w->grab(QRect(from, 0, 80, LedHeight)).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shot.size(), QSize(80, LedHeight));
+        const std::uint32_t dark = ledColours(Blue).background;
+        std::string differs;
+        for (int y = 0; y < LedHeight && differs.empty(); ++y)
+            for (int x = 0; x < 80 && differs.empty(); ++x) {
+                const std::uint32_t expected = from + x < MaxSurfaceWidth ? control.surface().pixel(from + x, y) : dark;
+                if (shot.pixel(x, y) != expected)
+                    differs = std::to_string(from + x) + "," + std::to_string(y);
+            }
+        EXPECT_EQ(differs, "");
+    }
+}
+
 } // namespace

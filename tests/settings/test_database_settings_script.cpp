@@ -105,14 +105,17 @@ TEST(DatabaseSettingsScript, LinesAreAddedInTheFilesOwnEncodingAndLineEnds)
 }
 
 // A file with its own [database] section (in any encoding and line ends),
-// and one the board cannot read either (UTF-16 without its byte-order mark),
-// are left byte for byte as they are; the second is said.
+// and one the board cannot read either (UTF-16 without its byte-order mark,
+// UTF-32, UTF-16 cut off), are left byte for byte as they are; the second is
+// said.
 TEST(DatabaseSettingsScript, AFileWithItsOwnSectionOrOfUnknownEncodingIsLeftAsItIs)
 {
     const std::string own = "[audio]\nsink = fakesink sync=true\n  [ database ] ; ours\nport = 3399\n";
     std::string unmarked;
     for (char ch : std::string("[audio]\r\nsink = fakesink\r\n"))
         unmarked += std::string{ch, '\0'};
+    std::string utf16Cut = savedAs("[audio]\nsink = fakesink", "\n", Utf16::LittleEndian);
+    utf16Cut.pop_back();
     const struct Case {
         const char* name;
         std::string bytes;
@@ -123,6 +126,9 @@ TEST(DatabaseSettingsScript, AFileWithItsOwnSectionOrOfUnknownEncodingIsLeftAsIt
         {"utf16le-crlf", savedAs(own, "\r\n", Utf16::LittleEndian), ""},
         {"utf16be-cr", savedAs(own, "\r", Utf16::BigEndian), ""},
         {"utf16-without-mark", unmarked, "is largely NUL bytes without a byte-order mark"},
+        {"utf32le", support::codeUnits(U"[audio]\r\nsink = fakesink\r\n", false), "is UTF-32, which the board does not read"},
+        {"utf32be", support::codeUnits(U"[audio]\nsink = fakesink\n", true), "is UTF-32, which the board does not read"},
+        {"utf16le-cut", utf16Cut, "is no valid UTF-16LE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,4 +152,44 @@ TEST(DatabaseSettingsScript, AMissingFileIsMadeWithTheLines)
     const settings::Config read = settings::configFrom(SettingsFile::load(folder.file));
     EXPECT_EQ(read.port, 3311);
     EXPECT_EQ(read.socket, kSocket);
+}
+
+// The script completes exactly the files that the board reads: one it leaves
+// without the server's lines is one the board does not read either, and
+// the reverse. The line between a UTF-8 file with stray NULs and UTF-16
+// saved without its mark lies for both at one byte in four a NUL.
+TEST(DatabaseSettingsScript, ItLeavesAloneExactlyTheFilesTheBoardDoesNotRead)
+{
+    const std::string text = "[audio]\nsink = fakesink sync=true\n; "; // 36 bytes
+    ASSERT_EQ(text.size(), 36u);
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+    } cases[] = {
+        // 12 NULs in 49 bytes are under one in four; 12 in 48 are one in four.
+        {"utf8-12-nuls-in-49", text + std::string(12, '\0') + "\n", true},
+        {"utf8-12-nuls-in-48", text + std::string(12, '\0'), false},
+        {"utf8-bom-13-nuls-in-52", "\xEF\xBB\xBF" + text + std::string(13, '\0'), false},
+        {"utf16le", savedAs(text, "\r\n", Utf16::LittleEndian), true},
+        {"utf16be-without-mark", support::codeUnits(u"[audio]\nsink = fakesink\n", true, false), false},
+        {"utf16le-lone-surrogate", support::codeUnits(u"[audio]\nsink = fake\xDC00sink\n", false), false},
+        {"utf32be", support::codeUnits(U"[audio]\nsink = fakesink\n", true), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFolder folder(c.bytes);
+        testing::internal::CaptureStderr();
+        const settings::Config before = settings::configFrom(SettingsFile::load(folder.file));
+        const std::string said = testing::internal::GetCapturedStderr();
+        const bool boardReads = said.empty();
+        EXPECT_EQ(boardReads, c.read) << said;
+        EXPECT_EQ(before.audioSink, c.read ? "fakesink sync=true" : "");
+
+        const ScriptRun run = folder.addDatabaseLines();
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
+        const bool scriptCompletes = support::readFile(folder.file) != c.bytes;
+        EXPECT_EQ(scriptCompletes, boardReads) << run.said;
+    }
 }

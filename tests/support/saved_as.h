@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 namespace support {
@@ -26,6 +27,30 @@ inline std::string savedAs(const std::string& utf8, const std::string& lineEnd =
         out += big ? std::string{high, low} : std::string{low, high};
     }
     return out;
+}
+
+// The code units of `text` in the given byte order, each as wide as its type
+// (UTF-16 or UTF-32), behind the byte-order mark when `mark` is set. Units
+// are taken as they stand: a lone surrogate stays one, as a damaged file has it.
+template <class Unit> std::string unitBytes(std::basic_string<Unit> units, bool bigEndian, bool mark)
+{
+    if (mark)
+        units.insert(units.begin(), Unit(0xFEFF));
+    std::string out;
+    for (const Unit unit : units)
+        for (std::size_t i = 0; i < sizeof(Unit); ++i) {
+            const std::size_t shift = 8 * (bigEndian ? sizeof(Unit) - 1 - i : i);
+            out += static_cast<char>((static_cast<std::uint32_t>(unit) >> shift) & 0xFF);
+        }
+    return out;
+}
+inline std::string codeUnits(const std::u16string& text, bool bigEndian, bool mark = true)
+{
+    return unitBytes(text, bigEndian, mark);
+}
+inline std::string codeUnits(const std::u32string& text, bool bigEndian, bool mark = true)
+{
+    return unitBytes(text, bigEndian, mark);
 }
 
 } // namespace support

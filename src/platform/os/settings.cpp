@@ -3,12 +3,11 @@
 #include "platform/os/log.h"
 #include "platform/words.h"
 
-#include <QStringDecoder>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -29,20 +28,108 @@ std::string withoutComment(const std::string& line)
     return line;
 }
 
-// The file's text in UTF-8, without a byte-order mark. Windows editors save
-// "Unicode" as UTF-16 (little-endian, or big-endian) with a byte-order mark,
-// "UTF-8" with one too; a file without a mark is taken as UTF-8.
-std::string utf8Text(const std::string& bytes)
+// What is said after a file the board does not use: it runs as without one.
+constexpr const char* kDefaultsUsed = "; every setting keeps its built-in default";
+
+// The file's text in UTF-8, without a byte-order mark; or, when the board
+// cannot read it, what the file holds and the line where that shows (0: the
+// file as a whole).
+struct Decoded {
+    std::string text;
+    std::string problem;
+    int line = 0;
+};
+
+// The line that the end of `text` lies on, counted as splitLines counts.
+int lineAtEnd(const std::string& text)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    const auto byte = [&out](char32_t b) { out += static_cast<char>(b); };
+    if (c < 0x80) {
+        byte(c);
+    } else if (c < 0x800) {
+        byte(0xC0 | (c >> 6));
+        byte(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        byte(0xE0 | (c >> 12));
+        byte(0x80 | ((c >> 6) & 0x3F));
+        byte(0x80 | (c & 0x3F));
+    } else {
+        byte(0xF0 | (c >> 18));
+        byte(0x80 | ((c >> 12) & 0x3F));
+        byte(0x80 | ((c >> 6) & 0x3F));
+        byte(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 in the given byte order, its mark taken off. A file whose last
+// character is cut in half (a copy that stopped, a full disk) or that holds
+// half of a character pair alone is not whole: its values cannot be trusted
+// to be the ones written, so none of them is used.
+Decoded fromUtf16(std::string_view bytes, bool bigEndian)
+{
+    const auto unitAt = [&](std::size_t i) {
+        const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
+        const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
+        return static_cast<char32_t>(hi << 8 | lo);
+    };
+    const auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    const auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    Decoded out;
+    const std::string cut = "UTF-16 cut off in the middle of a character at its end";
+    if (bytes.size() % 2 != 0) {
+        out.problem = cut + " (an odd number of bytes)";
+        return out;
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t c = unitAt(i);
+        if (isHigh(c) && i + 2 == bytes.size()) {
+            out.problem = cut + " (the first half of a character pair)";
+            return out;
+        }
+        if (isHigh(c) && isLow(unitAt(i + 2))) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+            i += 2;
+        } else if (isHigh(c) || isLow(c)) {
+            out.problem = "UTF-16 with half of a character pair alone (a lone surrogate), so the file is not whole";
+            out.line = lineAtEnd(out.text);
+            return out;
+        }
+        appendUtf8(out.text, c);
+    }
+    return out;
+}
+
+// Windows editors save "Unicode" as UTF-16 (little-endian, or big-endian)
+// with a byte-order mark, "UTF-8" with one too; a file without a mark is
+// taken as UTF-8. UTF-32 is named and not read; so is a file without a mark
+// whose bytes are largely NULs (at least one in four: UTF-16 or UTF-32 saved
+// without its mark, whose ASCII letters would each come with NULs). The
+// board command's scripts/database-settings.sh draws the same line.
+Decoded utf8Text(const std::string& bytes)
 {
     const auto startsWith = [&bytes](std::string_view mark) { return bytes.starts_with(mark); };
-    if (startsWith("\xEF\xBB\xBF"))
-        return bytes.substr(3);
+    using namespace std::string_view_literals; // the marks hold NULs
+    if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv))
+        return {{}, "UTF-32, which the board does not read"};
     const bool little = startsWith("\xFF\xFE"), big = startsWith("\xFE\xFF");
-    if (!little && !big)
-        return bytes;
-    QStringDecoder decode(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    const QString text = decode(QByteArrayView(bytes).sliced(2));
-    return text.toStdString();
+    if (little || big)
+        return fromUtf16(std::string_view(bytes).substr(2), big);
+    const auto nuls = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+    if (nuls > 0 && nuls * 4 >= bytes.size())
+        return {{}, "UTF-16 or UTF-32 without a byte-order mark (its bytes are largely NULs), which the board does "
+                    "not read"};
+    if (startsWith("\xEF\xBB\xBF"))
+        return {bytes.substr(3), {}};
+    return {bytes, {}};
 }
 
 // The file's whole text, or why there is none.
@@ -90,7 +177,7 @@ SettingsFile SettingsFile::load(const std::string& path)
     const auto file = readWholeFile(path);
     auto f = parse(file.text, path);
     if (!file.failure.empty())
-        f.report(0, "cannot be read (" + file.failure + "); every setting keeps its built-in default");
+        f.report(0, "cannot be read (" + file.failure + ")" + kDefaultsUsed);
     return f;
 }
 
@@ -98,9 +185,14 @@ SettingsFile SettingsFile::parse(const std::string& text, const std::string& ori
 {
     SettingsFile f;
     f.origin_ = origin;
+    const Decoded decoded = utf8Text(text);
+    if (!decoded.problem.empty()) {
+        f.report(decoded.line, decoded.problem + kDefaultsUsed);
+        return f;
+    }
     std::string section;
     int number = 0;
-    for (const std::string& written : splitLines(utf8Text(text))) {
+    for (const std::string& written : splitLines(decoded.text)) {
         ++number;
         const std::string line = trimmed(withoutComment(written));
         if (line.empty())

@@ -8,9 +8,12 @@
 // file reads as the same settings.
 //
 // What the file cannot give is said once on standard error: a file that
-// cannot be read (then every key keeps its default), a line that is neither
-// a section nor a key, and a key set twice (the later value counts). Such
-// lines name a key or a line's number, never a value: it may be a password.
+// cannot be read whole as text (unreadable, in UTF-32, in UTF-16 without its
+// mark, in UTF-16 cut off in the middle of a character or with half of a
+// character pair alone), after which every key keeps its default as without
+// a file; a line that is neither a section nor a key; and a key set twice
+// (the later value counts). Such lines name a key or a line's number, never
+// a value: it may be a password.
 #pragma once
 
 #include <map>
@@ -26,7 +29,8 @@ public:
     // Reads the file; one that is missing, not a regular file or unreadable
     // is named with the reason and gives no values.
     static SettingsFile load(const std::string& path);
-    // `origin` names the text in the lines about it (the file's path).
+    // `text` is the file's bytes; `origin` names them in the lines about
+    // them (the file's path).
     static SettingsFile parse(const std::string& text, const std::string& origin = {});
 
     std::optional<std::string> find(const std::string& key) const;
