@@ -208,9 +208,11 @@ TEST(Settings, DefaultPathsInTheProgramFolderAreFoundInAnyCaseAndSetOnesUsedAsWr
 TEST(Settings, TheFileBesideTheProgramIsFoundInAnyCase)
 {
     namespace fs = std::filesystem;
-    // This program's folder holds no settings file of its own.
+    // A file of the name as written would go first: a build folder that
+    // holds one (a board run from there) cannot show this.
     const fs::path beside = fs::path(platform::os::executableFolder());
-    ASSERT_FALSE(fs::exists(beside / "Display.ini"));
+    if (fs::exists(beside / "Display.ini"))
+        GTEST_SKIP() << (beside / "Display.ini").string() << " is there";
     const fs::path file = beside / "DISPLAY.INI";
     std::ofstream(file) << "[database]\nserver = from-beside\n";
     unsetenv("DISPLAY_SETTINGS");
