@@ -8,7 +8,7 @@
 // per call.
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
-#include "platform/os/os.h"
+#include "settings/config.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +20,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: announce_bench <program folder> [number] [counter]\n");
         return 2;
     }
-    const std::string folder = std::string(argv[1]) + "/Sound";
+    // The board's own lookup: Sound/ and its files in any letter case.
+    settings::config().programFolder = argv[1];
     const std::string number = argc > 2 ? argv[2] : "007";
     const std::string counter = argc > 3 ? argv[3] : "2";
     auto player = platform::media::makeGstSoundPlayer("fakesink sync=true");
@@ -29,9 +30,9 @@ int main(int argc, char** argv)
 
     const auto start = Clock::now();
     for (const auto& name : calls::announcementFiles(number, calls::CounterType::Teller, counter, false, "")) {
-        const std::string path = platform::os::findFileIgnoringCase(folder, name);
+        const std::string path = calls::soundPath(name);
         if (path.empty()) {
-            std::fprintf(stderr, "missing: %s/%s\n", folder.c_str(), name.c_str());
+            std::fprintf(stderr, "missing: %s/Sound/%s\n", argv[1], name.c_str());
             return 1;
         }
         const auto t = Clock::now();

@@ -8,16 +8,19 @@
 # to start the next, and a busy hall's announcements keep that thread busy.
 set -euo pipefail
 folder="${1:?usage: sample-media.sh <program folder>}"
-mkdir -p "$folder/Video" "$folder/image"
+source "$(dirname "${BASH_SOURCE[0]}")/program-folder.sh"
+video="$(in_program_folder "$folder" Video)"
+image="$(in_program_folder "$folder" image)"
+mkdir -p "$video" "$image"
 
 has_video=false
-for f in "$folder"/Video/*; do
+for f in "$video"/*; do
   case "$f" in *.dat|*.mov|*.mp4|*mpeg|*.avi) [ -f "$f" ] && has_video=true ;; esac
 done
 if ! $has_video; then
   gst-launch-1.0 -q videotestsrc num-buffers=1800 pattern=ball \
     ! video/x-raw,width=320,height=180,framerate=15/1 ! avenc_mpeg4 bitrate=200000 ! avimux \
-    ! filesink location="$folder/Video/contoh.avi"
+    ! filesink location="$video/contoh.avi"
 fi
 
 logo() {
@@ -26,13 +29,13 @@ logo() {
     ! video/x-raw,width="${2%x*}",height="${2#*x}" ! pngenc ! filesink location="$1"
 }
 # The boards look for the folder and the names without regard to case.
-if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/copy of logo.png' -print -quit)" ]; then
-  logo "$folder/image/Copy of logo.png" 160x80
+if ! has_file_ignoring_case "$image" 'copy of logo.png'; then
+  logo "$image/Copy of logo.png" 160x80
 fi
-if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/logo.png' -print -quit)" ]; then
-  logo "$folder/image/logo.png" 160x80
+if ! has_file_ignoring_case "$image" 'logo.png'; then
+  logo "$image/logo.png" 160x80
 fi
 # The ticket's logo: a square in grey, as a receipt printer prints it.
-if [ -z "$(find "$folder" -maxdepth 2 -ipath '*/image/logo_tiket.png' -print -quit)" ]; then
-  logo "$folder/image/logo_tiket.png" 96x96 circular
+if ! has_file_ignoring_case "$image" 'logo_tiket.png'; then
+  logo "$image/logo_tiket.png" 96x96 circular
 fi

@@ -7,7 +7,8 @@
 # are encoded by GStreamer's LAME encoder (gstreamer1.0-plugins-good).
 set -euo pipefail
 PROGRAM_FOLDER="${1:?usage: sample-schedule-sounds.sh <program folder>}"
-SOUND="$PROGRAM_FOLDER/Sound"
+source "$(dirname "${BASH_SOURCE[0]}")/program-folder.sh"
+SOUND="$(in_program_folder "$PROGRAM_FOLDER" Sound)"
 mkdir -p "$SOUND"
 for tool in gst-launch-1.0 espeak-ng; do
   if ! command -v "$tool" > /dev/null; then
@@ -25,7 +26,7 @@ trap 'rm -rf "$TMP"' EXIT
 CAPS="audio/x-raw,format=S16LE,rate=44100,channels=1"
 ENCODE="audioconvert ! lamemp3enc target=bitrate bitrate=96 cbr=true"
 
-missing() { [ -z "$(find "$SOUND" -maxdepth 1 -type f -iname "$1" -print -quit)" ]; }
+missing() { ! has_file_ignoring_case "$SOUND" "$1"; }
 
 # The pipeline branches of a tune: "frequency:tenths of a second" per note,
 # 0 as the frequency for a rest.

@@ -5,8 +5,9 @@
 # scheduled sounds, MP3 files, may be there before the set.)
 set -euo pipefail
 PROGRAM_FOLDER="${1:?usage: sample-sounds.sh <program folder>}"
-SOUND="$PROGRAM_FOLDER/Sound"
-if [ -d "$SOUND" ] && [ -n "$(find "$SOUND" -maxdepth 1 -type f -iname '*.wav' -print -quit)" ]; then
+source "$(dirname "${BASH_SOURCE[0]}")/program-folder.sh"
+SOUND="$(in_program_folder "$PROGRAM_FOLDER" Sound)"
+if has_file_ignoring_case "$SOUND" '*.wav'; then
   exit 0
 fi
 for tool in espeak-ng sox; do

@@ -41,8 +41,7 @@ std::string findLogoFile(const std::string& programFolder, const std::string& fo
     const Variant* v = variantByForm(form);
     if (!v || v->logo.file.empty())
         return {};
-    const std::string folder = platform::os::findFolderIgnoringCase(programFolder, v->logo.folder);
-    return folder.empty() ? std::string() : platform::os::findFileIgnoringCase(folder, v->logo.file);
+    return platform::os::findIgnoringCase(programFolder, v->logo.folder + "/" + v->logo.file);
 }
 
 void loadLogo(BoardForm& form)

@@ -5,6 +5,7 @@
 #include "boards/controlname.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/os/log.h"
+#include "platform/os/os.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -31,7 +32,7 @@ QPixmap loadPicture(const QString& folder, const QString& file, const std::strin
 {
     if (file.isEmpty())
         return {};
-    QPixmap pixmap(folder + "/" + file);
+    QPixmap pixmap(QString::fromStdString(platform::os::pathIgnoringCase(folder.toStdString(), file.toStdString())));
     if (pixmap.isNull())
         platform::os::logLine(formName + ": picture " + file.toStdString() + " not found in " + folder.toStdString());
     return pixmap;

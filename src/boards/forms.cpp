@@ -76,7 +76,9 @@ void refuseUnusableControls(const FormSpec& formSpec, const Variant& board, cons
 
 } // namespace
 
-Forms::Forms() : layoutFolder_(QString::fromStdString(platform::os::executableFolder()) + "/layouts")
+Forms::Forms()
+    : layoutFolder_(QString::fromStdString(
+          platform::os::pathIgnoringCase(platform::os::executableFolder(), "layouts", platform::os::Kind::Folder)))
 {
     for (const auto& v : variants())
         installOwnHandlers(v.form);
@@ -141,7 +143,7 @@ BoardForm* Forms::find(const std::string& form) const
 
 QString Forms::layoutPath(const std::string& form) const
 {
-    return layoutFolder_ + "/" + QString::fromStdString(form) + ".layout";
+    return QString::fromStdString(platform::os::pathIgnoringCase(layoutFolder_.toStdString(), form + ".layout"));
 }
 
 std::vector<std::string> Forms::formNames() const
@@ -159,11 +161,14 @@ BoardForm& Forms::load(const std::string& form)
     const Variant* board = variantByForm(form);
     if (!board)
         throw BoardError("no board form named " + form);
-    FormSpec formSpec = readLayout(layoutPath(form));
+    const QString path = layoutPath(form);
+    FormSpec formSpec = readLayout(path);
     if (formSpec.name != form)
-        throw LayoutError(layoutPath(form).toStdString() + ": the layout is of form " + formSpec.name);
-    refuseUnusableControls(formSpec, *board, layoutPath(form));
-    auto* f = new BoardForm(std::move(formSpec), &handlers_[form], layoutFolder_ + "/pictures", controlFolder_);
+        throw LayoutError(path.toStdString() + ": the layout is of form " + formSpec.name);
+    refuseUnusableControls(formSpec, *board, path);
+    const std::string pictures =
+        platform::os::pathIgnoringCase(layoutFolder_.toStdString(), "pictures", platform::os::Kind::Folder);
+    auto* f = new BoardForm(std::move(formSpec), &handlers_[form], QString::fromStdString(pictures), controlFolder_);
     QObject::connect(f, &BoardForm::closeRequested, f, [this, form] { unload(form); });
     // Loaded from here on, so that Form_Load and what it calls find it.
     loaded_[form] = f;

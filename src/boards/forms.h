@@ -55,7 +55,8 @@ public:
     [[noreturn]] void endProgram(int exitCode = 0);
 
     // Where the layout files are (default: "layouts" beside the executable);
-    // pictures are in its "pictures" subfolder.
+    // pictures are in its "pictures" subfolder. The folders and files in it
+    // are found whatever the letter case of their names.
     QString layoutFolder() const { return layoutFolder_; }
     void setLayoutFolder(const QString& folder) { layoutFolder_ = folder; }
     QString layoutPath(const std::string& form) const;

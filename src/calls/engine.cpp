@@ -296,7 +296,7 @@ std::string soundPath(const std::string& name)
     // A counter value names a file only inside Sound/.
     if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
         return {};
-    return platform::os::findFileIgnoringCase(settings::programFolder() + "/Sound", name);
+    return platform::os::findIgnoringCase(settings::programFolder(), "Sound/" + name);
 }
 
 void Umumkan_Antrian(const std::string& number, CounterType type, const std::string& counter, bool withLetter,

@@ -38,9 +38,7 @@ long long counter(const QString& text) { return calls::leadingNumber(text.toStdS
 // player reports it.
 std::string soundFile(const char* name)
 {
-    const std::string folder = settings::programFolder() + "/Sound";
-    const std::string found = platform::os::findFileIgnoringCase(folder, name);
-    return found.empty() ? folder + "/" + name : found;
+    return platform::os::pathIgnoringCase(settings::programFolder(), std::string("Sound/") + name);
 }
 
 // Starts one sound; `label` is the schedule label that matched.

@@ -6,6 +6,7 @@
 #include "database/shared.h"
 #include "platform/db/db.h"
 #include "platform/media/mediaplayer.h"
+#include "platform/os/os.h"
 #include "platform/os/ticklog.h"
 #include "platform/ui/controls.h"
 #include "platform/val.h"
@@ -200,7 +201,8 @@ bool isVideoName(const QString& name)
 
 void Load_Video(boards::BoardForm& form)
 {
-    const QString pathVideo = QString::fromStdString(settings::programFolder()) + "/Video";
+    const QString pathVideo = QString::fromStdString(
+        platform::os::pathIgnoringCase(settings::programFolder(), "Video", platform::os::Kind::Folder));
     form.vars()["PathVideo"] = pathVideo;
     QListWidget& names = list(form, "List1");
     QListWidget& paths = list(form, "List2");

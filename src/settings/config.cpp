@@ -143,7 +143,8 @@ Config configFrom(const platform::os::SettingsFile& f)
 void loadConfig()
 {
     const char* env = std::getenv("DISPLAY_SETTINGS");
-    std::string path = env && *env ? std::string(env) : platform::os::executableFolder() + "/Display.ini";
+    const std::string path = env && *env ? std::string(env)
+                                         : platform::os::pathIgnoringCase(platform::os::executableFolder(), "Display.ini");
     config() = configFrom(platform::os::SettingsFile::load(path));
 }
 
@@ -155,26 +156,34 @@ std::string orElse(const std::string& setting, const std::string& fallback)
     return setting.empty() ? fallback : setting;
 }
 
+// The setting as written, else the file at `relative` in the program folder,
+// found whatever the letter case of its folders and name.
+std::string orInProgramFolder(const std::string& setting, const std::string& relative)
+{
+    return setting.empty() ? platform::os::pathIgnoringCase(programFolder(), relative) : setting;
+}
+
 } // namespace
 
 std::string programFolder() { return orElse(config().programFolder, platform::os::executableFolder()); }
 
-std::string settingsProgram() { return orElse(config().settingsProgram, programFolder() + "/setting"); }
+std::string settingsProgram() { return orInProgramFolder(config().settingsProgram, "setting"); }
 
 std::string downloadScript(bool mikro)
 {
-    const std::string plugin = programFolder() + "/PlugIn/";
-    return mikro ? orElse(config().downloadScriptMikro, plugin + "ftpmikro.sh")
-                 : orElse(config().downloadScriptRetail, plugin + "ftpritel.sh");
+    return mikro ? orInProgramFolder(config().downloadScriptMikro, "PlugIn/ftpmikro.sh")
+                 : orInProgramFolder(config().downloadScriptRetail, "PlugIn/ftpritel.sh");
 }
 
 std::string backupTempFile() { return orElse(config().backupTempFile, config().backupFolder + "/dbmelati.sql"); }
 
 std::string tntShutdownCommand()
 {
-    return orElse(config().tntShutdownCommand, "\"" + programFolder() + "/matikan.sh\"");
+    // A command: the default path is quoted, as the folder may hold blanks.
+    const std::string& setting = config().tntShutdownCommand;
+    return setting.empty() ? "\"" + orInProgramFolder(setting, "matikan.sh") + "\"" : setting;
 }
 
-std::string ticketLogo() { return orElse(config().ticketLogo, programFolder() + "/image/logo_tiket.png"); }
+std::string ticketLogo() { return orInProgramFolder(config().ticketLogo, "image/logo_tiket.png"); }
 
 } // namespace settings

@@ -85,8 +85,10 @@ void loadConfig();
 // double quote left open, is named once.
 Config configFrom(const platform::os::SettingsFile& file);
 
-// The paths whose default lies in the program folder.
-// The program folder: the setting, else the executable's folder.
+// The paths whose default lies in the program folder. A default is found
+// whatever the letter case of its folders and name (as written when nothing
+// matches); a path that a setting names is used as written.
+// The program folder: the setting, else the executable's folder, as it is.
 std::string programFolder();
 // The settings program started after the board closes: <program folder>/setting.
 std::string settingsProgram();

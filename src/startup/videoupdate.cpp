@@ -70,7 +70,7 @@ bool Update_Video()
     Open_Rs2("Select * From t_data");
     Open_Rs4("Select * From t_awalx");
 
-    if (!platform::os::findFileIgnoringCase(programFolder() + "/Video", month).empty()) {
+    if (!platform::os::findIgnoringCase(programFolder(), "Video/" + month).empty()) {
         Exec_SQL("Update t_awalx SET stats='1'");
         return true;
     }

@@ -5,6 +5,7 @@
 #include "boards_test.h"
 
 #include "platform/media/mediaplayer.h"
+#include "platform/ui/controls.h"
 #include "platform/val.h"
 #include "support/doubles.h"
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -624,6 +626,30 @@ TEST_F(Forms, ALayoutOfAnotherFormIsRefused)
     forms().setLayoutFolder(old);
     EXPECT_EQ(forms().find("TestDesign"), nullptr);
     QDir(dir).removeRecursively();
+}
+
+// Layouts copied from a PC whose file system ignores case: the layout file,
+// the pictures' folder and every picture in capitals.
+TEST_F(Forms, ALayoutAndItsPicturesAreFoundWhateverTheCaseOfTheirNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString original = forms().layoutFolder();
+    ASSERT_TRUE(QFile::copy(forms().layoutPath("FAntrianRes1024_768"), dir.path() + "/FANTRIANRES1024_768.LAYOUT"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("PICTURES"));
+    for (const QString& name : QDir(original + "/pictures").entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(original + "/pictures/" + name, dir.path() + "/PICTURES/" + name.toUpper()));
+    forms().setLayoutFolder(dir.path());
+    testing::internal::CaptureStderr();
+    BoardForm* f = nullptr;
+    EXPECT_NO_THROW(f = &forms().load("FAntrianRes1024_768"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    forms().setLayoutFolder(original);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(err.find("not found"), std::string::npos) << err;
+    const auto* band = f->controlAs<platform::ui::PictureBox>("Image8");
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(band->picture().isNull());
 }
 
 } // namespace

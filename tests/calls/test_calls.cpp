@@ -2,6 +2,7 @@
 // sound player that records what would be spoken.
 #include "calls_test.h"
 #include "database/shared.h"
+#include "platform/ascii.h"
 #include "support/text.h"
 
 #include <atomic>
@@ -101,6 +102,29 @@ TEST_F(CallTest, OneCallIsShownOnItsFirstTickAndSpokenAndClosedOnTheNext)
         EXPECT_EQ(label(f, "angka_cok"), "0");
         boards::forms().unload(c.form);
     }
+}
+
+// A program folder copied from a Windows PC: the folder and every file of
+// the set in capitals. The call is spoken from them, not as tones.
+TEST_F(CallTest, ACallIsSpokenFromTheSoundFolderWhateverTheCaseOfItsNames)
+{
+    fs::rename(folder / "Sound", folder / "SOUND");
+    for (const auto& e : fs::directory_iterator(folder / "SOUND")) {
+        std::string upper = e.path().filename().string();
+        for (char& ch : upper)
+            ch = platform::asciiUpper(ch);
+        fs::rename(e.path(), folder / "SOUND" / upper);
+    }
+    call("'CS'", "7", "'2'");
+    auto& f = board("TestDesign");
+    testing::internal::CaptureStderr();
+    tick(f);
+    tick(f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(player->played, (Sounds{"LANJUT.WAV", "NOMOR ANTRIAN.WAV", "0.WAV", "0.WAV", "7.WAV",
+                                      "CUSTOMERSERVICE.WAV", "2.WAV"}));
+    EXPECT_EQ(err.find("missing"), std::string::npos) << err;
+    EXPECT_EQ(states(), "7/CS/2/2");
 }
 
 TEST_F(CallTest, AnIdleTickShowsAndSpeaksNothing)

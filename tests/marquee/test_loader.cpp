@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 using platform::com::Control;
@@ -108,6 +109,23 @@ TEST(ControlLoader, TheFactoryRefusesOtherInterfaceVersions)
     EXPECT_EQ(factory(platform::com::kControlInterfaceVersion + 1, nullptr), nullptr);
     std::unique_ptr<Control> ok(factory(platform::com::kControlInterfaceVersion, nullptr));
     EXPECT_NE(ok, nullptr);
+}
+
+// A program folder copied from a PC whose file system ignores case: the
+// registry and the library that it names in capitals.
+TEST(ControlLoader, TheRegistryAndItsLibraryAreFoundWhateverTheCaseOfTheirNames)
+{
+    marqueetest::ensureApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString();
+    std::ofstream(folder + "/CONTROLS.INI") << "[Marquee.AXMarquee]\nlibrary=libscrollet.so\nfactory=scrollet_create_control\n";
+    std::filesystem::create_symlink(SCROLLET_LIBRARY, folder + "/LIBSCROLLET.SO");
+    QWidget form;
+    std::unique_ptr<Control> c;
+    EXPECT_NO_THROW(c = createControl("Marquee.AXMarquee", &form, folder));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->widget()->parentWidget(), &form);
 }
 
 TEST(ControlLoader, FailuresNameWhatIsMissingOrWrong)

@@ -11,6 +11,8 @@
 
 #include <QScrollBar>
 
+#include <fstream>
+
 using namespace panelstest;
 using Files = std::vector<std::string>;
 
@@ -283,6 +285,21 @@ TEST_F(ScheduleTest, FResolusi1024ComparesOnlyTheJingleAndTheAnthem)
     tick(f, QTime(23, 10));
     tick(f, QTime(23, 20));
     EXPECT_EQ(opened(), (Files{"song.mp3", "MarsORQ.mp3"}));
+}
+
+// A program folder copied from a Windows PC: SOUND/MARSORQ.MP3 is the anthem.
+TEST_F(ScheduleTest, TheAnthemIsFoundWhateverTheCaseOfItsFolderAndName)
+{
+    fs::create_directories(folder / "SOUND");
+    std::ofstream(folder / "SOUND" / "MARSORQ.MP3") << "x";
+    const std::string anthem = "\"" + (folder / "SOUND" / "MARSORQ.MP3").string() + "\"";
+    mci->replies["status " + anthem + " length"] = "95000";
+    auto& f = board("TestDesign");
+    tick(f, QTime(23, 20));
+    EXPECT_EQ(opened(), Files{"MARSORQ.MP3"});
+    // Its length was asked of the file found, in its folder.
+    EXPECT_EQ(f.tag("LblMars"), "95");
+    EXPECT_TRUE(doubles.boxes->shown.empty());
 }
 
 TEST_F(ScheduleTest, AMissingSoundShowsTwoBoxesAndTheNextMinuteWorks)

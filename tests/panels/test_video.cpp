@@ -166,6 +166,30 @@ TEST_F(VideoTest, ThePlaylistKeepsTheAcceptedNamesInOrderAndStartsTheLast)
     EXPECT_EQ(f.mediaPlayer()->volume(), 10); // setvol's seed row
 }
 
+// A program folder copied from a Windows PC holds VIDEO/; one that gets it
+// while the board runs finds it at the next listing.
+TEST_F(VideoTest, ThePlaylistListsTheVideoFolderWhateverTheCaseOfItsName)
+{
+    fs::remove_all(folder / "Video");
+    fs::create_directories(folder / "VIDEO");
+    std::ofstream(folder / "VIDEO" / "a.mp4") << "x";
+    std::ofstream(folder / "VIDEO" / "b.avi") << "x";
+    auto& f = board("TestDesignNoKursNew");
+    panels::Load_Video(f);
+    EXPECT_EQ(f.vars().value("PathVideo").toString().toStdString(), (folder / "VIDEO").string());
+    EXPECT_EQ(entries(f, "List2"),
+              (std::vector<std::string>{(folder / "VIDEO" / "a.mp4").string(), (folder / "VIDEO" / "b.avi").string()}));
+    EXPECT_EQ(playing(f), "b.avi");
+
+    fs::remove_all(folder / "VIDEO");
+    panels::Load_Video(f);
+    EXPECT_EQ(indexVideo(f), -1);
+    fs::create_directories(folder / "video");
+    std::ofstream(folder / "video" / "late.mp4") << "x";
+    panels::TimerVideo_Timer(f);
+    EXPECT_EQ(playing(f), "late.mp4");
+}
+
 TEST_F(VideoTest, TheCountdownTurnsToTheNextEntryAndAPassStartsAgainFromTheLast)
 {
     for (const char* n : {"A.mp4", "b.avi", "d.mpeg"})

@@ -55,6 +55,7 @@ struct PrintTest : ::testing::Test {
     void TearDown() override
     {
         QFile::remove(logoFile);
+        settings::config().programFolder.clear();
         startup::resetRunState();
     }
 
@@ -191,6 +192,25 @@ TEST_F(PrintTest, WithoutItsLogoATicketPrintsAndSaysSoOnce)
     const std::string line = "Display: ticket logo \"" + missing + "\" cannot be read; tickets print without a logo\n";
     ASSERT_NE(err.find(line), std::string::npos) << err;
     EXPECT_EQ(err.find(line, err.find(line) + 1), std::string::npos) << "said once: " << err;
+}
+
+// A program folder copied from a Windows PC holds IMAGE/LOGO_TIKET.PNG: the
+// default logo is that one.
+TEST_F(PrintTest, TheDefaultLogoIsFoundWhateverTheCaseOfItsFolderAndName)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir(program.path()).mkpath("IMAGE"));
+    ASSERT_TRUE(QFile::copy(logoFile, program.path() + "/IMAGE/LOGO_TIKET.PNG"));
+    settings::config().ticketLogo.clear();
+    settings::config().programFolder = program.path().toStdString();
+    testing::internal::CaptureStderr();
+    queueRequests("(1,'Teller',1)");
+    tick();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const auto files = newPdfs();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(err.find("ticket logo"), std::string::npos) << err;
+    EXPECT_EQ(support::pdfImages(files[0]), std::vector<std::string>{"117x110"});
 }
 
 TEST_F(PrintTest, AnEmptyQueuePrintsNothing)

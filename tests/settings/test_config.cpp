@@ -1,5 +1,6 @@
 // The settings table: every key of Display.ini, its field and its default,
 // against the README's list of keys.
+#include "platform/os/os.h"
 #include "platform/os/settings.h"
 #include "settings/config.h"
 
@@ -14,6 +15,8 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include <unistd.h>
 
 using platform::os::SettingsFile;
 
@@ -156,6 +159,66 @@ TEST(Settings, TheEnvironmentNamesAnotherFile)
     EXPECT_EQ(settings::programFolder(), "/opt/board");
     EXPECT_EQ(settings::config().server, "localhost");
     std::filesystem::remove(path);
+    settings::config() = settings::Config();
+}
+
+// The files that default to the program folder are found whatever the case
+// of their folders and names, as a folder copied from a Windows PC holds
+// them; a path that a setting names is used as written, found or not.
+TEST(Settings, DefaultPathsInTheProgramFolderAreFoundInAnyCaseAndSetOnesUsedAsWritten)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("display-settings-paths-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    for (const char* file : {"SETTING", "PLUGIN/FTPMIKRO.SH", "PLUGIN/FTPRITEL.SH", "MATIKAN.SH", "IMAGE/LOGO_TIKET.PNG"}) {
+        fs::create_directories((folder / file).parent_path());
+        std::ofstream(folder / file) << "x";
+    }
+    settings::config() = settings::Config();
+    settings::config().programFolder = folder.string();
+    EXPECT_EQ(settings::settingsProgram(), (folder / "SETTING").string());
+    EXPECT_EQ(settings::downloadScript(true), (folder / "PLUGIN/FTPMIKRO.SH").string());
+    EXPECT_EQ(settings::downloadScript(false), (folder / "PLUGIN/FTPRITEL.SH").string());
+    EXPECT_EQ(settings::tntShutdownCommand(), "\"" + (folder / "MATIKAN.SH").string() + "\"");
+    EXPECT_EQ(settings::ticketLogo(), (folder / "IMAGE/LOGO_TIKET.PNG").string());
+
+    // Set paths, even to a folder that matches only ignoring case, stay.
+    const std::string elsewhere = (folder / "plugin/ftpmikro.sh").string();
+    settings::config().settingsProgram = "/opt/queue/setting";
+    settings::config().downloadScriptMikro = elsewhere;
+    settings::config().downloadScriptRetail = "/opt/queue/ftpritel.sh";
+    settings::config().tntShutdownCommand = "/opt/queue/matikan.sh now";
+    settings::config().ticketLogo = "/opt/queue/logo.png";
+    EXPECT_EQ(settings::settingsProgram(), "/opt/queue/setting");
+    EXPECT_EQ(settings::downloadScript(true), elsewhere);
+    EXPECT_EQ(settings::downloadScript(false), "/opt/queue/ftpritel.sh");
+    EXPECT_EQ(settings::tntShutdownCommand(), "/opt/queue/matikan.sh now");
+    EXPECT_EQ(settings::ticketLogo(), "/opt/queue/logo.png");
+
+    // Nothing there: the default as written, which a line about it names.
+    fs::remove_all(folder);
+    settings::config() = settings::Config();
+    settings::config().programFolder = folder.string();
+    EXPECT_EQ(settings::downloadScript(true), (folder / "PlugIn/ftpmikro.sh").string());
+    EXPECT_EQ(settings::ticketLogo(), (folder / "image/logo_tiket.png").string());
+    settings::config() = settings::Config();
+}
+
+// Display.ini beside the program is found whatever the case of its name.
+TEST(Settings, TheFileBesideTheProgramIsFoundInAnyCase)
+{
+    namespace fs = std::filesystem;
+    // A file of the name as written would go first: a build folder that
+    // holds one (a board run from there) cannot show this.
+    const fs::path beside = fs::path(platform::os::executableFolder());
+    if (fs::exists(beside / "Display.ini"))
+        GTEST_SKIP() << (beside / "Display.ini").string() << " is there";
+    const fs::path file = beside / "DISPLAY.INI";
+    std::ofstream(file) << "[database]\nserver = from-beside\n";
+    unsetenv("DISPLAY_SETTINGS");
+    settings::loadConfig();
+    fs::remove(file);
+    EXPECT_EQ(settings::config().server, "from-beside");
     settings::config() = settings::Config();
 }
 

@@ -146,3 +146,21 @@ TEST_F(VideoUpdateTest, TheSwitchGatesThePeriodicCheck)
     EXPECT_EQ(scripts(), std::vector<std::string>{"ftpmikro.sh"});
     EXPECT_EQ(fs::path(doubles.launcher->started[0][0]).parent_path(), folder / "PlugIn");
 }
+
+// A program folder copied from a Windows PC: VIDEO/ holds the month's file
+// and PLUGIN/ the download scripts.
+TEST_F(VideoUpdateTest, TheMonthsFileAndTheScriptAreFoundWhateverTheCaseOfTheirFolders)
+{
+    fs::remove_all(folder / "Video");
+    fs::create_directories(folder / "VIDEO");
+    fs::create_directories(folder / "PLUGIN");
+    std::ofstream(folder / "PLUGIN" / "FTPMIKRO.SH") << "x";
+    std::ofstream(folder / "VIDEO" / "122026.mp4") << "x";
+    EXPECT_TRUE(startup::Update_Video());
+    EXPECT_TRUE(doubles.launcher->started.empty()) << "the month's file is there";
+    EXPECT_EQ(one("SELECT stats FROM antrian_orq.t_awalx"), "1");
+
+    fs::remove(folder / "VIDEO" / "122026.mp4");
+    EXPECT_TRUE(startup::Update_Video());
+    EXPECT_EQ(doubles.launcher->started, std::vector<platform::os::Argv>{{(folder / "PLUGIN" / "FTPMIKRO.SH").string()}});
+}

@@ -60,7 +60,7 @@ Entry findEntry(std::istream& in, const std::string& progId)
 std::unique_ptr<Control> createControl(const std::string& progId, QWidget* parent, const std::string& folder)
 {
     const fs::path dir = folder.empty() ? fs::path(platform::os::executableFolder()) : fs::path(folder);
-    const fs::path registry = dir / "controls.ini";
+    const fs::path registry = platform::os::pathIgnoringCase(dir.string(), "controls.ini");
     const std::string what = "Cannot create the control \"" + progId + "\": ";
 
     std::ifstream in(registry);
@@ -75,7 +75,7 @@ std::unique_ptr<Control> createControl(const std::string& progId, QWidget* paren
 
     fs::path library(entry.library);
     if (library.is_relative())
-        library = dir / library;
+        library = platform::os::pathIgnoringCase(dir.string(), entry.library);
 
     // A loaded control library stays for the run: the widgets it made and
     // their meta-objects live in it.

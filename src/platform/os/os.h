@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::os {
 
@@ -35,12 +36,21 @@ std::string executableFolder();
 
 namespace platform::os {
 
-// Finds a file in a folder by name ignoring letter case (the board's files
-// come from a platform where "a.wav" and "A.wav" are one file). Returns the
-// full path of the exact name when it exists, else of the first name that
-// matches ignoring case, else an empty string.
-std::string findFileIgnoringCase(const std::string& folder, const std::string& name);
-// The same for a folder inside a folder.
-std::string findFolderIgnoringCase(const std::string& folder, const std::string& name);
+// Paths under the program folder. Its files and folders come from PCs whose
+// file systems ignore letter case, so "SOUND/NOMOR ANTRIAN.WAV" serves for
+// "Sound/Nomor Antrian.wav" and "Image/" for "image/". Each component of
+// `relative` ('/' between them) is matched by the ASCII rule, the same under
+// every locale; at each level the name as written is tried first, then the
+// names that differ from it only in case, in byte order. Every component
+// but the last must be a folder; the last is a file or a folder as `kind`
+// says. A path as written that exists costs one stat; otherwise a lookup
+// reads each folder it passes at most once. `folder` itself is taken as it is.
+enum class Kind { File, Folder };
+
+// The existing path that matches, or an empty string when none does.
+std::string findIgnoringCase(const std::string& folder, std::string_view relative, Kind kind = Kind::File);
+// The same, but `folder`/`relative` as written when nothing matches, so that
+// whoever reports the missing file names what was looked for.
+std::string pathIgnoringCase(const std::string& folder, std::string_view relative, Kind kind = Kind::File);
 
 } // namespace platform::os
