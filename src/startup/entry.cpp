@@ -6,6 +6,7 @@
 #include "platform/os/ticklog.h"
 #include "platform/ui/messagebox.h"
 #include "settings/config.h"
+#include "startup/power.h"
 #include "startup/schema.h"
 #include "startup/selector.h"
 
@@ -170,6 +171,7 @@ void resetRunState()
     Stats_Awal = 0;
     Auto_Update_Video = 0;
     resetSchemaMarkers();
+    resetPowerState();
     platform::os::resetTickLogs();
 }
 
