@@ -13,6 +13,8 @@
 // as the board does; only the playing is left out (the player counts the
 // files). Without that set it stops before measuring, rather than timing
 // missing-file lines.
+#include "queue_fill.h"
+
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "platform/media/soundplayer.h"
@@ -79,31 +81,6 @@ double medianMs(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-void fill(long rows)
-{
-    support::adminExec("TRUNCATE antrian_orq.t_antri");
-    // Five years of a busy branch: announced rows of earlier days from ten
-    // counters, a few tickets never called, today's waiting queue and calls.
-    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) "
-                       "SELECT DATE('2026-12-16') - INTERVAL (seq % 1825) DAY, seq % 500 + 1, "
-                       "IF(seq % 3 = 0, 'CS', 'Teller'), "
-                       "IF(seq % 3 = 0, CONCAT('CS ', CHAR(65 + seq % 5)), CONCAT('Teller ', seq % 5 + 1)), "
-                       "IF(seq % 50 = 0, '0', '2'), '2', "
-                       "IF(seq % 50 = 0, '0', IF(seq % 3 = 0, CHAR(65 + seq % 5), CHAR(49 + seq % 5))), seq "
-                       "FROM antrian_orq.seq_1_to_" +
-                       std::to_string(rows));
-    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket, ket_cs, ke) "
-                       "SELECT '2026-12-17', seq, IF(seq % 4 = 0, 'CS', 'Teller'), '0', '2', '0' "
-                       "FROM antrian_orq.seq_1_to_200");
-    // The day so far: 300 calls already announced at the ten counters.
-    support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, nama, ket, ket_cs, ke, lm) "
-                       "SELECT '2026-12-17', 1000 + seq, IF(seq % 3 = 0, 'CS', 'Teller'), "
-                       "IF(seq % 3 = 0, CONCAT('CS ', CHAR(65 + seq % 5)), CONCAT('Teller ', seq % 5 + 1)), '2', '2', "
-                       "IF(seq % 3 = 0, CHAR(65 + seq % 5), CHAR(49 + seq % 5)), 1000000000 + seq "
-                       "FROM antrian_orq.seq_1_to_300");
-    support::adminExec("ANALYZE TABLE antrian_orq.t_antri");
 }
 
 // The queue table as the schema makes it, without an index: whatever
@@ -214,7 +191,7 @@ int main(int argc, char** argv)
         for (bool indexed : {true, false}) {
             if (!indexed && !withoutIndexes)
                 continue;
-            fill(rows);
+            bench::fillQueue(rows);
             if (indexed) {
                 startup::Buat_Index_Antrian();
             } else {

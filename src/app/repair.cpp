@@ -2,10 +2,16 @@
 
 #include "boards/forms.h"
 #include "database/shared.h"
+#include "platform/db/db.h"
 #include "platform/os/log.h"
 #include "platform/os/os.h"
 
 #include <QProgressBar>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
 
 namespace app {
 
@@ -16,17 +22,60 @@ namespace {
 // its bar from 0 and a second damaged table in one run is repaired too.
 constexpr const char* kCycle = "RepairCycle";
 
-void repairTables()
+// The repair step of one board's cycle, running beside the board's thread.
+// That thread only reads `ended`; the rest is written before it is set.
+struct RepairStep {
+    std::atomic<bool> ended{false};
+    std::string failure;
+    bool failureSaid = false; // the connection has said it (a lost or silent server)
+};
+
+// The step under way or ended but not yet taken up, by the board's form name.
+std::map<std::string, std::shared_ptr<RepairStep>> steps;
+
+// Repairs the queue and print tables and sets the repair flag, on a thread
+// beside the board's, each statement on a connection of its own: a repair of
+// years of rows takes seconds, and a server that stops answering meanwhile
+// may hold it for minutes, while the clock, the running text, the video and
+// the keypad go on. The keypad and print ticks meet the tables' lock meanwhile
+// as any lock, waiting at most the session's lock wait. The settings are read
+// here, on the board's thread; the thread touches no control of the board.
+std::shared_ptr<RepairStep> startRepairStep()
 {
-    try {
-        database::Repair_Table("t_antri");
-        platform::os::sleeper().sleep(2000);
-        database::Repair_Table("tprint");
-        database::Exec_SQL("Update cek_error Set jmlh_error='1'");
-    } catch (const std::exception& e) {
-        // The cycle still runs to its end and lets the poll try again.
-        platform::os::logLine(std::string("the repair of the queue tables failed: ") + e.what());
+    auto step = std::make_shared<RepairStep>();
+    std::thread([step, upkeep = database::Upkeep()] {
+        try {
+            upkeep.repairTable("t_antri");
+            platform::os::sleeper().sleep(2000);
+            upkeep.repairTable("tprint");
+            upkeep.execute("Update cek_error Set jmlh_error='1'");
+        } catch (const std::exception& e) {
+            step->failure = e.what();
+            step->failureSaid = platform::db::alreadySaid(e);
+        } catch (...) {
+            step->failure = "an unknown failure";
+        }
+        step->ended.store(true, std::memory_order_release);
+    }).detach();
+    return step;
+}
+
+// Whether the repair step of the board's cycle has ended: it starts at the
+// first call, and every later call asks whether it is over.
+bool repairStepEnded(const BoardForm& form)
+{
+    auto& step = steps[form.formName()];
+    if (!step) {
+        step = startRepairStep();
+        return false;
     }
+    if (!step->ended.load(std::memory_order_acquire))
+        return false;
+    // The cycle still runs to its end and lets the poll try again.
+    if (!step->failure.empty() && !step->failureSaid)
+        platform::os::logLine("the repair of the queue tables failed: " + step->failure);
+    steps.erase(form.formName());
+    return true;
 }
 
 void finish(BoardForm& form, const std::string& timer)
@@ -55,11 +104,10 @@ void repairTick(BoardForm& form)
         form.vars().insert(kCycle, true);
         bar->setValue(0);
     }
-    if (bar->value() == 50) {
-        form.setTimerEnabled(timer, false);
-        repairTables();
-        form.setTimerEnabled(timer, true);
-    }
+    // Half-way the bar holds until the repair step beside the board's thread
+    // has ended; the timer's ticks meanwhile only ask.
+    if (bar->value() == 50 && !repairStepEnded(form))
+        return;
     if (bar->value() < 100)
         bar->setValue(bar->value() + 1);
     if (bar->value() == 100)

@@ -1,6 +1,7 @@
 // The repair screen: after a damaged-table failure the board shows a notice
-// with a progress bar, repairs the queue and print tables half-way and
-// resumes the call poll when the bar is full.
+// with a progress bar, repairs the queue and print tables half-way (on a
+// thread beside the board's, while the bar holds at 50) and resumes the call
+// poll when the bar is full.
 #pragma once
 
 namespace boards {

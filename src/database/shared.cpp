@@ -5,8 +5,12 @@
 #include "platform/val.h"
 #include "settings/config.h"
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace database {
 
@@ -23,7 +27,7 @@ namespace {
 // taken as silent and the connection as lost: the lock wait and a margin for
 // the statement's own work, so that a slow server that answers is never cut
 // off.
-int answerWaitSeconds()
+int answerWaitSeconds(int lockWaitSeconds)
 {
     // A statement of the board waits for another program's lock at most the
     // lock wait, then the server answers with an error; its own work takes
@@ -31,7 +35,7 @@ int answerWaitSeconds()
     // its indexes the heaviest statement of a tick (the reset) took 1.1 s
     // here. The longer upkeep runs on a connection of its own.
     constexpr int kWorkMarginSeconds = 10;
-    return config().lockWaitSeconds + kWorkMarginSeconds;
+    return lockWaitSeconds + kWorkMarginSeconds;
 }
 
 } // namespace
@@ -43,7 +47,7 @@ std::unique_ptr<Connection> newConnection()
     // transaction (row locks, 50 s by default) or its LOCK TABLES (table and
     // metadata locks, a day by default) must not freeze the board.
     c->setLockWait(config().lockWaitSeconds);
-    c->setAnswerWait(answerWaitSeconds());
+    c->setAnswerWait(answerWaitSeconds(config().lockWaitSeconds));
     return c;
 }
 
@@ -71,6 +75,57 @@ void openSlot(Recordset& slot, const std::string& sql, const Params& params)
     slot = Conn->query(sql, params);
 }
 
+// Runs one statement on `c` in a transaction of its own. A failed statement's
+// transaction is rolled back before the failure goes to the caller.
+long inOwnTransaction(Connection& c, const std::string& sql, const Params& params)
+{
+    c.begin();
+    try {
+        long rows = c.execute(sql, params);
+        c.commit();
+        return rows;
+    } catch (...) {
+        try {
+            c.rollback();
+        } catch (const std::exception& e) {
+            platform::os::logLine(std::string("rollback after a failed statement failed: ") + e.what());
+        }
+        throw;
+    }
+}
+
+// Says once, in its line, that a statement has waited `after` for the
+// server, while the statement goes on waiting; says nothing when it ends
+// before.
+class SilenceWatch {
+public:
+    SilenceWatch(std::chrono::seconds after, std::string line)
+        : thread_([this, after, line = std::move(line)] {
+              std::unique_lock lock(mutex_);
+              if (!ended_.wait_for(lock, after, [this] { return done_; }))
+                  platform::os::logLine(line);
+          })
+    {
+    }
+    ~SilenceWatch()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    SilenceWatch(const SilenceWatch&) = delete;
+    SilenceWatch& operator=(const SilenceWatch&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_; // last: it starts once the rest is made
+};
+
 } // namespace
 
 std::string connectionString(const std::string& database, const std::string& user, const std::string& password)
@@ -94,47 +149,57 @@ long Exec_SQL(const std::string& sql, const Params& params)
 {
     if (!Conn)
         throw platform::db::objectClosed();
-    Conn->begin();
-    try {
-        long rows = Conn->execute(sql, params);
-        Conn->commit();
-        return rows;
-    } catch (...) {
-        try {
-            Conn->rollback();
-        } catch (const std::exception& e) {
-            platform::os::logLine(std::string("rollback after a failed statement failed: ") + e.what());
-        }
-        throw;
-    }
+    return inOwnTransaction(*Conn, sql, params);
 }
 
-std::unique_ptr<Connection> upkeepConnection()
+std::unique_ptr<Connection> upkeepConnection() { return Upkeep().connection(); }
+
+Upkeep::Upkeep()
+    : connectionString_(connectionString(kNamaDb, kUserDb, config().password)),
+      server_(platform::db::serverName(connectionString_)), lockWaitSeconds_(config().lockWaitSeconds)
+{
+}
+
+std::unique_ptr<Connection> Upkeep::open(int answerWaitSeconds) const
+{
+    auto c = std::make_unique<Connection>();
+    c->setLockWait(lockWaitSeconds_);
+    c->setAnswerWait(answerWaitSeconds);
+    c->open(connectionString_);
+    return c;
+}
+
+std::unique_ptr<Connection> Upkeep::connection() const
 {
     // An index of the queue table took 2.4 s to build here on a million rows:
     // this is a hundred times that, still a bound for a server gone silent.
     constexpr int kUpkeepAnswerWaitSeconds = 300;
-    auto c = newConnection();
-    c->setAnswerWait(kUpkeepAnswerWaitSeconds);
-    c->open(connectionString(kNamaDb, kUserDb, config().password));
-    return c;
+    return open(kUpkeepAnswerWaitSeconds);
 }
 
-void Repair_Table(const std::string& table)
+void Upkeep::repairTable(const std::string& table) const
 {
-    auto c = upkeepConnection();
-    c->begin();
-    try {
-        c->execute("REPAIR TABLE " + table);
-        c->commit();
-    } catch (...) {
-        try {
-            c->rollback();
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
+    // REPAIR TABLE waits for the table's lock as any statement does, then
+    // rebuilds the table. Measured here (bench/repair_bench, at a load of 11
+    // to 15 on 8 cores): a crashed MyISAM t_antri of a million rows with the
+    // board's five indexes took 4.7 to 7.3 s. A repair that has waited four
+    // times that for its answer met a server that stopped answering.
+    constexpr int kRepairWorkSeconds = 30;
+    const int silentAfter = lockWaitSeconds_ + kRepairWorkSeconds;
+    auto c = connection();
+    const SilenceWatch watch(std::chrono::seconds(silentAfter),
+                             "the database server " + server_ + " has not answered the repair of " + table + " for " +
+                                 std::to_string(silentAfter) + " s; the repair goes on waiting for it");
+    inOwnTransaction(*c, "REPAIR TABLE " + table, {});
 }
+
+long Upkeep::execute(const std::string& sql) const
+{
+    auto c = open(answerWaitSeconds(lockWaitSeconds_));
+    return inOwnTransaction(*c, sql, {});
+}
+
+void Repair_Table(const std::string& table) { Upkeep().repairTable(table); }
 
 void Open_Rs1(const std::string& sql, const Params& params) { openSlot(Rs1, sql, params); }
 void Open_Rs2(const std::string& sql, const Params& params) { openSlot(Rs2, sql, params); }

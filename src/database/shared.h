@@ -55,10 +55,7 @@ std::optional<std::string> connectionFailure(const std::exception& e);
 // the rows the statement affected.
 long Exec_SQL(const std::string& sql, const Params& params = {});
 
-// "REPAIR TABLE <table>" in a transaction of its own on a short-lived
-// connection of its own: with MariaDB's ODBC driver the statement after a
-// REPAIR on the same connection can crash inside the driver. Failures go to
-// the caller like those of Exec_SQL.
+// "REPAIR TABLE <table>" on a connection of its own, as Upkeep::repairTable.
 void Repair_Table(const std::string& table);
 
 // Opens a slot on a query, replacing what it held. On failure the slot holds
@@ -78,6 +75,38 @@ std::unique_ptr<platform::db::Connection> newConnection();
 // wait long enough for work on years of rows on a slow PC, so that a server
 // busy with it is never taken as silent.
 std::unique_ptr<platform::db::Connection> upkeepConnection();
+
+// The upkeep of the board's tables on short-lived connections of their own.
+// What it needs of the settings is read when it is made, so that made on the
+// board's thread it may work on another: the repair screen repairs beside
+// the board's thread, which goes on meanwhile.
+class Upkeep {
+public:
+    Upkeep();
+
+    // The upkeep connection, opened.
+    std::unique_ptr<platform::db::Connection> connection() const;
+
+    // "REPAIR TABLE <table>" in a transaction of its own on an upkeep
+    // connection of its own: with MariaDB's ODBC driver the statement after a
+    // REPAIR on the same connection can crash inside the driver. A repair
+    // that the server has not answered for longer than a repair of years of
+    // rows takes is said once, in one line that names the server and how
+    // long, and waited for on; the upkeep's answer wait still bounds it.
+    // Failures go to the caller like those of Exec_SQL.
+    void repairTable(const std::string& table) const;
+
+    // One statement in a transaction of its own, on a connection of its own
+    // with the board's session settings and answer wait.
+    long execute(const std::string& sql) const;
+
+private:
+    std::unique_ptr<platform::db::Connection> open(int answerWaitSeconds) const;
+
+    std::string connectionString_;
+    std::string server_; // as the lines about it name it
+    int lockWaitSeconds_;
+};
 
 // While one lives, the statements on Conn wait at most `seconds` for another
 // program's lock (0: they give up at once, with the server's error 1205);

@@ -6,6 +6,7 @@
 #include "platform/os/ticklog.h"
 #include "platform/ui/messagebox.h"
 #include "settings/config.h"
+#include "startup/power.h"
 #include "startup/schema.h"
 #include "startup/selector.h"
 
@@ -35,6 +36,12 @@ std::int16_t Jumlah_Tabel = 0;
 
 namespace {
 
+// The server's error numbers of an account made without its privileges: the
+// database refused to it (1044), and CREATE USER of an account that exists
+// (1396).
+constexpr long kNoDatabaseAccess = 1044;
+constexpr long kAccountExists = 1396;
+
 // One start-up attempt, steps 1 to 7.
 void attempt()
 {
@@ -53,27 +60,95 @@ void attempt()
     Pilih_Display();
 }
 
+// The administrator's connection, with database.admin_password; where that is
+// refused and an earlier start already gave the administrator
+// database.new_admin_password, with that one. Both refused: the first
+// refusal goes to the caller.
+std::unique_ptr<Connection> openAdministrator()
+{
+    const auto& cfg = config();
+    auto root = newConnection();
+    try {
+        root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
+        return root;
+    } catch (const DbError& e) {
+        if (e.kind() != ErrorKind::AccessDenied || cfg.newAdminPassword == cfg.adminPassword)
+            throw;
+        try {
+            root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.newAdminPassword));
+        } catch (const DbError&) {
+            throw e;
+        }
+    }
+    platform::os::logLine("start-up: the administrator " + cfg.adminUser +
+                          " opens with database.new_admin_password already, given by an earlier start");
+    return root;
+}
+
+// On Conn, which the account repair opened as the board's account.
+void setAdministratorPassword()
+{
+    Conn->begin();
+    Conn->execute("SET PASSWORD FOR root@localhost = PASSWORD('" +
+                  platform::db::escapeLiteral(config().newAdminPassword) + "');");
+    Conn->commit();
+}
+
+// The administrator's password is set by the account repair. A start cut off
+// after the account was made (at its grant, or at the password itself) leaves
+// the administrator with its old one; the next start finds the account
+// working and comes here to make the database, so it sets the password here.
+// A server that already holds the database never comes here and keeps its
+// administrator as it is.
+void finishAdministratorPassword()
+{
+    const auto& cfg = config();
+    if (cfg.newAdminPassword == cfg.adminPassword)
+        return;
+    try {
+        newConnection()->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
+    } catch (const DbError& e) {
+        if (e.kind() == ErrorKind::AccessDenied)
+            return; // the password was set, by an earlier start or by hand
+        throw;
+    }
+    setAdministratorPassword();
+    platform::os::logLine("start-up: the administrator root@localhost still had database.admin_password, as an "
+                          "earlier start cut off left it; it now has database.new_admin_password");
+}
+
 void repairDatabase()
 {
     const auto& cfg = config();
     Conn = newConnection();
     Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
     Conn->execute("Create Database antrian_orq");
+    finishAdministratorPassword();
     platform::ui::messageBoxes().show("Database Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu", "Information",
                                       Icon::Information);
     Tanpa_Tunggu = 1;
 }
 
+// Makes the board's account, gives it every privilege and sets the
+// administrator's password. An earlier start cut off half-way may have left
+// any of it done: an account that exists is kept, and the rest done again.
 void repairAccount()
 {
     const auto& cfg = config();
     {
-        auto root = newConnection();
-        root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
+        auto root = openAdministrator();
         root->begin();
-        root->execute("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" + platform::db::escapeLiteral(cfg.password) +
-                      "';");
-        root->commit();
+        try {
+            root->execute("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" + platform::db::escapeLiteral(cfg.password) +
+                          "';");
+            root->commit();
+        } catch (const DbError& e) {
+            if (e.nativeCode() != kAccountExists)
+                throw;
+            root->rollback();
+            platform::os::logLine("start-up: the account lorvamedia, made by an earlier start, is kept and given its "
+                                  "privileges again");
+        }
         root->begin();
         root->execute("GRANT ALL PRIVILEGES ON * . * TO 'lorvamedia'@'%';");
         root->commit();
@@ -81,10 +156,7 @@ void repairAccount()
     }
     Conn = newConnection();
     Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
-    Conn->begin();
-    Conn->execute("SET PASSWORD FOR root@localhost = PASSWORD('" + platform::db::escapeLiteral(cfg.newAdminPassword) +
-                  "');");
-    Conn->commit();
+    setAdministratorPassword();
     platform::ui::messageBoxes().show("User Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu", "Information",
                                       Icon::Information);
     Tanpa_Tunggu = 0;
@@ -102,6 +174,10 @@ void handleFailure(const AppError& e)
 {
     const auto* db = dynamic_cast<const DbError*>(&e);
     ErrorKind kind = db ? db->kind() : ErrorKind::Other;
+    // The board's account refused its own database: an earlier start made
+    // the account but was cut off before its grant.
+    if (db && db->nativeCode() == kNoDatabaseAccess)
+        kind = ErrorKind::AccessDenied;
     try {
         switch (kind) {
         case ErrorKind::UnknownDatabase: repairDatabase(); break;
@@ -170,6 +246,7 @@ void resetRunState()
     Stats_Awal = 0;
     Auto_Update_Video = 0;
     resetSchemaMarkers();
+    resetPowerState();
     platform::os::resetTickLogs();
 }
 

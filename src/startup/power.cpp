@@ -1,11 +1,15 @@
 #include "startup/power.h"
 
 #include "database/shared.h"
+#include "platform/db/db.h"
+#include "platform/os/log.h"
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "settings/config.h"
 #include "startup/boardscreens.h"
 #include "startup/selector.h"
+
+#include <optional>
 
 namespace startup {
 
@@ -17,6 +21,18 @@ using database::Open_Rs1;
 using database::Open_Rs4;
 namespace {
 
+// A command whose clear met a lost connection or a silent server: the server
+// may have carried the clear out (a commit given up may still be committed
+// when the server runs again) or not. Until a later tick learns which, the
+// command is neither run nor forgotten.
+std::optional<std::string> unsettled;
+
+std::string commandName(const std::string& command)
+{
+    const char* name = command == "1" ? "quit" : command == "2" ? "shutdown" : "restart";
+    return std::string("the power command ") + name + " (t_shutdown.matikan = " + command + ")";
+}
+
 void releasePointer(const std::function<void(QWidget*)>& release)
 {
     for (const std::string& form : boardScreens().pointerClipForms())
@@ -24,10 +40,83 @@ void releasePointer(const std::function<void(QWidget*)>& release)
 }
 
 // Clears only the command that was read, so a command written in between is
-// neither lost nor wiped; true when it was still there to clear.
+// neither lost nor wiped; true when it was still there to clear. A clear cut
+// off by the loss of the connection leaves the command unsettled; any other
+// failure (a lock wait) was rolled back, so the command waits for the next
+// tick as it is.
 bool clearCommand(const std::string& command)
 {
-    return Exec_SQL("Update t_shutdown Set matikan='0', ket='0' Where matikan=?", {command}) > 0;
+    try {
+        return Exec_SQL("Update t_shutdown Set matikan='0', ket='0' Where matikan=?", {command}) > 0;
+    } catch (const platform::db::DbError& e) {
+        if (e.kind() == platform::db::ErrorKind::ConnectionLost)
+            unsettled = command;
+        throw;
+    }
+}
+
+// The command is cleared: it is carried out now, once.
+void carryOut(const std::string& command, const std::function<void(QWidget*)>& release)
+{
+    unsettled.reset();
+    if (command == "1") {
+        for (const auto& board : Kode_Display())
+            boardScreens().unload(board.form);
+        // Still here: the running board is one the selector never shows.
+        releasePointer(release);
+        platform::os::terminator().endProgram(0);
+    } else {
+        platform::os::startCommand(command == "2" ? config().shutdownCommand : config().restartCommand,
+                                   "power command");
+    }
+}
+
+// Clears a command read from the table and carries it out. `settling`: the
+// same command met an outage at its clear before and the row still holds it,
+// so that clear was not carried out.
+void clearAndCarryOut(const std::string& command, const std::function<void(QWidget*)>& release, bool settling)
+{
+    if (command == "2" || command == "3") {
+        releasePointer(release);
+        // Every value of tnt leads to the same shutdown; a missing row counts
+        // as 0. Read before the clear: a missing t_tnt fails the tick (whose
+        // handler makes the table) and leaves the command for the next one.
+        if (command == "2")
+            Open_Rs1("Select tnt From t_tnt");
+    }
+    // Gone in between: a new command is read at the next tick; one that
+    // stayed unsettled is the earlier clear, committed meanwhile.
+    if (!clearCommand(command))
+        return;
+    if (settling)
+        platform::os::logLine(commandName(command) +
+                              ", whose clear met the database outage, was not cleared then; it is cleared and "
+                              "carried out now");
+    carryOut(command, release);
+}
+
+// What the row reads at the tick after an unsettled clear. Returns whether
+// the row's command is still to be handled as usual.
+bool settle(const std::string& now, bool rowGone, const std::function<void(QWidget*)>& release)
+{
+    const std::string command = *unsettled;
+    if (!rowGone && now == command)
+        return true; // cleared and carried out as usual, then said
+    if (!rowGone && now == "0") {
+        platform::os::logLine(commandName(command) +
+                              ", whose clear met the database outage, was cleared by the server after all; it is "
+                              "carried out now");
+        carryOut(command, release);
+        return false;
+    }
+    // Another program wrote or removed the row meanwhile: whether the clear
+    // was carried out cannot be known, and a guess could run it twice.
+    platform::os::logLine("whether " + commandName(command) +
+                          " was cleared when its clear met the database outage cannot be known (" +
+                          (rowGone ? std::string("t_shutdown has no row") : "t_shutdown.matikan now holds " + now) +
+                          "); it is not carried out");
+    unsettled.reset();
+    return !rowGone;
 }
 
 } // namespace
@@ -35,32 +124,14 @@ bool clearCommand(const std::string& command)
 void Cek_Shutdown(const std::function<void(QWidget* form)>& release)
 {
     Open_Rs4("Select * From t_shutdown");
-    if (Rs4.eof())
+    const std::string command = Rs4.eof() ? std::string() : Rs4.field("matikan").value_or("NULL");
+    const bool settling = unsettled.has_value();
+    if (settling && !settle(command, Rs4.eof(), release))
         return;
-    const std::string command = Rs4.field("matikan").value_or("");
-    if (command == "1") {
-        if (!clearCommand(command))
-            return;
-        for (const auto& board : Kode_Display())
-            boardScreens().unload(board.form);
-        // Still here: the running board is one the selector never shows.
-        releasePointer(release);
-        platform::os::terminator().endProgram(0);
-    } else if (command == "2") {
-        releasePointer(release);
-        // Every value of tnt leads to the same shutdown; a missing row counts
-        // as 0. Read before the clear: a missing t_tnt fails the tick (whose
-        // handler makes the table) and leaves the command for the next one.
-        Open_Rs1("Select tnt From t_tnt");
-        if (!clearCommand(command))
-            return;
-        platform::os::startCommand(config().shutdownCommand, "power command");
-    } else if (command == "3") {
-        releasePointer(release);
-        if (!clearCommand(command))
-            return;
-        platform::os::startCommand(config().restartCommand, "power command");
-    }
+    if (command == "1" || command == "2" || command == "3")
+        clearAndCarryOut(command, release, unsettled.has_value());
 }
+
+void resetPowerState() { unsettled.reset(); }
 
 } // namespace startup

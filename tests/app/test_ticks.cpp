@@ -270,7 +270,9 @@ TEST_F(AppTest, ThePlusKeyTicketIsPrinted)
 
 // ----------------------------------------------------------------- repair
 
-// Records, at each sleep, whether the repair timer was on.
+// Records, at each sleep, whether the repair timer was on. The repair's pause
+// runs beside the board's thread, which only raises ticks meanwhile and
+// leaves the timers alone.
 class TimerWatchingSleeper final : public platform::os::Sleeper {
 public:
     void sleep(int milliseconds) override
@@ -284,6 +286,17 @@ public:
     std::vector<int> waits;
     std::vector<bool> timerOnDuringSleep;
 };
+
+// Raises the repair tick while the bar holds half-way, until the repair step
+// beside the board's thread has ended (a minute at most): the tick that
+// finds it ended moves the bar on.
+void tickThroughRepairStep(boards::BoardForm& board, const std::string& tick)
+{
+    for (int i = 0; i < 600 && board.progressBar()->value() == 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        board.raise(tick);
+    }
+}
 
 TEST_F(AppTest, TheRepairCycleInVirtualTime)
 {
@@ -316,9 +329,12 @@ TEST_F(AppTest, TheRepairCycleInVirtualTime)
             EXPECT_EQ(bar->value(), 50);
             EXPECT_EQ(sleeper->waits.size(), std::size_t(round - 1));
             EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "0");
-            board.raise(tick); // the 51st
+            board.raise(tick); // the 51st starts the repair step; the bar holds until it ends
+            EXPECT_EQ(bar->value(), 50);
+            tickThroughRepairStep(board, tick);
             EXPECT_EQ(sleeper->waits, std::vector<int>(std::size_t(round), 2000));
-            EXPECT_EQ(sleeper->timerOnDuringSleep, std::vector<bool>(std::size_t(round), false));
+            // The timer ticks on through the step, only asking whether it ended.
+            EXPECT_EQ(sleeper->timerOnDuringSleep, std::vector<bool>(std::size_t(round), true));
             EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
             EXPECT_TRUE(board.timerEnabled(repairTimer));
             EXPECT_EQ(bar->value(), 51);
@@ -346,7 +362,9 @@ TEST_F(AppTest, AFailingRepairStillEndsTheCycle)
         board.raise("Timer5_Timer");
     testing::internal::CaptureStderr();
     board.raise("Timer5_Timer");
+    tickThroughRepairStep(board, "Timer5_Timer");
     const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(board.progressBar()->value(), 51);
     EXPECT_NE(err.find("the repair of the queue tables failed"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     EXPECT_TRUE(board.timerEnabled("Timer5"));

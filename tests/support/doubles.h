@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,19 @@ public:
     std::vector<ShownMessage> shown;
 };
 
+// Safe to sleep on from a thread beside the board's (the repair screen's
+// pause); a test reads `waits` once that thread has ended.
 class RecordingSleeper final : public platform::os::Sleeper {
 public:
-    void sleep(int milliseconds) override { waits.push_back(milliseconds); }
+    void sleep(int milliseconds) override
+    {
+        std::lock_guard lock(mutex_);
+        waits.push_back(milliseconds);
+    }
     std::vector<int> waits;
+
+private:
+    std::mutex mutex_;
 };
 
 // Thrown instead of ending the process; not a std::exception, so no handler

@@ -415,6 +415,16 @@ void useServerSettings()
     settings::config() = cfg;
 }
 
+void useServerSettingsThrough(int relayPort)
+{
+    useServerSettings();
+    auto& cfg = settings::config();
+    cfg.server = "127.0.0.1";
+    cfg.port = relayPort;
+    cfg.socket.clear();
+    cfg.lockWaitSeconds = 1;
+}
+
 Doubles::Doubles()
     : boxes(std::make_shared<RecordingMessageBoxes>()), sleeper(std::make_shared<RecordingSleeper>())
 {

@@ -83,5 +83,9 @@ void freshDatabase();
 
 // Points the board's settings at the private server (and nothing else).
 void useServerSettings();
+// The same, over TCP through a relay on 127.0.0.1 at `relayPort`, with the
+// shortest lock wait the settings allow: a statement the relay holds is
+// given up after the shortest answer wait (the lock wait of 1 s, and 10).
+void useServerSettingsThrough(int relayPort);
 
 } // namespace support

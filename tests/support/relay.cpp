@@ -119,6 +119,7 @@ void Relay::holdStatement(const std::string& text, std::chrono::milliseconds lim
     armed_ = true;
     caught_ = false;
     released_ = false;
+    dropped_ = false;
     forwarded_ = false;
 }
 
@@ -132,6 +133,17 @@ void Relay::release()
 {
     {
         std::lock_guard lock(mutex_);
+        released_ = true;
+        armed_ = false;
+    }
+    changed_.notify_all();
+}
+
+void Relay::drop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        dropped_ = true;
         released_ = true;
         armed_ = false;
     }
@@ -196,6 +208,7 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
             break;
         const std::string_view piece(buffer, static_cast<std::size_t>(got));
         bool held = false;
+        bool lost = false;
         {
             std::unique_lock lock(mutex_);
             if (!fromClient && first && greetingDelay_.count() > 0)
@@ -206,9 +219,12 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
                 changed_.notify_all();
                 changed_.wait_for(lock, holdLimit_, [this] { return released_ || stopping_; });
                 armed_ = false;
+                lost = dropped_;
             }
         }
         first = false;
+        if (lost)
+            break;
         const bool sent = sendAll(out, buffer, static_cast<std::size_t>(got));
         if (held) {
             {

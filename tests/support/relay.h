@@ -43,6 +43,10 @@ public:
     bool waitHeld(std::chrono::milliseconds timeout);
     // Lets a caught piece go on (and disarms a hold not yet caught).
     void release();
+    // Loses a caught piece, as a network that broke under it: the server
+    // never gets it, only the end of the stream (and disarms a hold not yet
+    // caught).
+    void drop();
     // Whether a caught piece has gone to the server.
     bool forwarded();
 
@@ -68,6 +72,7 @@ private:
     bool armed_ = false;
     bool caught_ = false;
     bool released_ = false;
+    bool dropped_ = false;
     bool forwarded_ = false;
     int accepted_ = 0;
     std::vector<std::shared_ptr<Link>> links_;

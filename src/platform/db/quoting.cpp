@@ -56,6 +56,18 @@ std::string connectionValue(std::string_view s, std::string_view key)
     return {};
 }
 
+std::string serverName(std::string_view connectionString)
+{
+    std::string server = connectionValue(connectionString, "SERVER");
+    const std::string socket = connectionValue(connectionString, "SOCKET");
+    const std::string port = connectionValue(connectionString, "PORT");
+    if (server.empty())
+        server = "localhost";
+    if (!socket.empty())
+        return server + " (socket " + socket + ")";
+    return port.empty() ? server : server + ":" + port;
+}
+
 std::string escapeLiteral(const std::string& text)
 {
     std::string out;

@@ -14,6 +14,11 @@ std::string connectionField(const std::string& key, const std::string& value);
 // brace-quoted value loses its braces and its doubled '}'.
 std::string connectionValue(std::string_view connectionString, std::string_view key);
 
+// The server of a connection string as the board's lines name it:
+// "localhost (socket /run/mysqld/mysqld.sock)", "192.168.1.5:3306". Never the
+// account or its password.
+std::string serverName(std::string_view connectionString);
+
 // Escapes a text for a quoted SQL literal on MariaDB (quote and backslash);
 // only for the few statements that take no parameters.
 std::string escapeLiteral(const std::string& text);
