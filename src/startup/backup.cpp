@@ -263,9 +263,8 @@ void BackUp_Database()
         // The setting is a command like every other: its first word is the
         // dump tool, the words after it are options of the tool. The options
         // file must be the tool's first option.
-        platform::os::Argv argv = platform::os::splitCommand(cfg.dumpTool);
-        if (argv.empty())
-            argv = {"mariadb-dump"};
+        const std::string command = platform::os::splitCommand(cfg.dumpTool).empty() ? "mariadb-dump" : cfg.dumpTool;
+        platform::os::Argv argv = platform::os::splitCommand(command);
         argv.insert(argv.begin() + 1, "--defaults-extra-file=" + options.path());
         argv.insert(argv.end(), {"--user=" + std::string(kUserDb), "--host=" + cfg.server,
                                  "--port=" + std::to_string(cfg.port)});
@@ -282,7 +281,8 @@ void BackUp_Database()
         const auto run = platform::os::launcher().runAndWait(argv, timeoutMs, {options.fd()});
 
         if (!run.started)
-            say("the dump tool " + argv[0] + " did not start" + platform::os::startFailureReason(run.startError));
+            say("the dump tool " + platform::os::commandProgram(command) + " did not start" +
+                platform::os::startFailureReason(run.startError));
         else if (run.timedOut)
             say("the dump did not finish in time");
         else if (run.exitCode != 0 || !dumpCompleted(temp))

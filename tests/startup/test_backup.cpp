@@ -1,4 +1,5 @@
 #include "platform/os/clock.h"
+#include "platform/os/process.h"
 #include "platform/os/settings.h"
 #include "settings/config.h"
 #include "startup/backup.h"
@@ -233,4 +234,54 @@ TEST_F(BackupTest, ABackupFolderThatCannotBeMadeIsSaidWithItsReason)
     fs::remove(notAFolder);
     EXPECT_EQ(err, "Display: backup: cannot make the backup folder " + (notAFolder / "sub").string() +
                        ": Not a directory\n");
+}
+
+// A line that names a command names its program only, whatever the setting
+// glued to it: an open quote, a quote inside the first word, a password=
+// form in it. No line of the settings check, the backup or the launcher holds
+// the secret.
+TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
+{
+    const struct Case {
+        std::string value;   // as written in Display.ini
+        std::string program; // as the lines name it
+        bool openQuote;
+    } cases[] = {
+        {"\"mariadb-dump --password=s3cret --single-transaction", "mariadb-dump...", true},
+        {"mariadb-dump\"--password=s3cret", "mariadb-dump...", true},
+        {"mariadb-dump\"--password=s3cret\" --single-transaction", "mariadb-dump...", false},
+        {"\"mariadb-dump --password=s3cret\" --single-transaction", "mariadb-dump...", false},
+        {"mariadb-dump--password=s3cret", "mariadb-dump--password...", false},
+        {"--password=s3cret mariadb-dump", "--password...", false},
+        {"password=s3cret", "password...", false},
+        {"\"/opt/dump tools/mariadb-dump\" \"--password=s3cret", "/opt/dump...", true},
+    };
+    doubles.launcher->canStart = false;
+    doubles.launcher->failure = ENOENT;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto file = platform::os::SettingsFile::parse(
+            "[backup]\ndump_tool = " + c.value + "\n[power]\nshutdown_command = " + c.value +
+                "\n[paths]\nsettings_program = " + c.value + "\n",
+            "Display.ini");
+        testing::internal::CaptureStderr();
+        const settings::Config read = settings::configFrom(file);
+        settings::config().dumpTool = read.dumpTool;
+        startup::BackUp_Database();
+        platform::os::startCommand(read.shutdownCommand, "shutdown command");
+        platform::os::startCommand(platform::os::Argv{read.settingsProgram}, "settings program");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("s3cret"), std::string::npos) << err;
+        std::string expected;
+        if (c.openQuote)
+            for (const char* key : {"backup.dump_tool", "power.shutdown_command"})
+                expected += "Display: settings Display.ini: line " +
+                            std::string(key[0] == 'b' ? "2" : "4") + ": " + key + " (program " + c.program +
+                            ") has a double quote that is never closed; it is run as if closed at the end\n";
+        expected += "Display: backup: the dump tool " + c.program + " did not start (No such file or directory)\n";
+        for (const char* what : {"shutdown command", "settings program"})
+            expected += "Display: the " + std::string(what) + " " + c.program +
+                        " could not be started (No such file or directory)\n";
+        EXPECT_EQ(err, expected);
+    }
 }
