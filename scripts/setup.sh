@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-liberation poppler-utils
   espeak-ng sox imagemagick
   libgtest-dev
+  fusefat exfat-fuse exfatprogs dosfstools
   locales
 )
 

@@ -83,20 +83,12 @@ int numberFrom(const platform::os::SettingsFile& f, const char* key, const Numbe
 // A command whose double quote is never closed runs with the rest of the line
 // as its last word; the line says so, naming the key and the program that
 // runs, never the rest of the value: a dump tool's options may hold a
-// password. When the quote opens in the program's name, that name swallowed
-// the options too, and only its part before the first blank is named.
+// password.
 void checkCommand(const platform::os::SettingsFile& f, const char* key, const std::string& command)
 {
-    const auto split = platform::os::commandWords(command);
-    if (!split.unterminated || split.words.empty())
+    if (!platform::os::commandWords(command).unterminated)
         return;
-    std::string program = split.words.front();
-    const bool blanks = program.find_first_of(" \t") != std::string::npos;
-    if (split.words.size() == 1 && blanks)
-        program = "\"" + program.substr(0, program.find_first_of(" \t")) + " ...\"";
-    else if (program.empty() || blanks)
-        program = "\"" + program + "\"";
-    f.report(f.lineOf(key), std::string(key) + " (program " + program +
+    f.report(f.lineOf(key), std::string(key) + " (program " + platform::os::commandProgram(command) +
                                 ") has a double quote that is never closed; it is run as if closed at the end");
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/shared.h"
 #include "platform/os/clock.h"
+#include "platform/os/instance.h"
 #include "platform/os/log.h"
 #include "platform/os/process.h"
 #include "settings/config.h"
@@ -17,9 +18,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -87,20 +90,64 @@ private:
     int fd_ = -1;
 };
 
-// The dump goes into a file that only the board's account can read, made
-// before the dump tool writes into it: the queue data and the counters'
-// password hashes must not be world-readable whatever the umask or folder.
-bool makePrivateFile(const std::string& path)
+void say(const std::string& line) { platform::os::logLine(std::string("backup: ") + line); }
+
+// The dump and the day's file are readable by the board's account only: the
+// queue data and the counters' password hashes must not be world-readable
+// whatever the umask or folder. FAT and exFAT (a branch's USB stick) keep no
+// modes: a mode change fails there (EPERM from the kernel's driver, ENOSYS
+// through FUSE) or is taken and forgotten (exfat-fuse). The backup goes on
+// there, and says once per folder that who may read it is the mount's choice.
+class Privacy {
+public:
+    // Gives the open file `fd`, named `path`, mode 0600; false (errno says
+    // why) when that fails on a file system that keeps modes.
+    bool make(int fd, const std::string& path)
+    {
+        if (::fchmod(fd, 0600) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return false;
+        if ((st.st_mode & 07777) == 0600)
+            return true;
+        const std::string folder = fs::path(path).parent_path().string();
+        if (saidFolders_.insert(folder).second)
+            say(folder + " keeps no file modes: who may read the backup there is set by how it is mounted, not by "
+                         "mode 0600");
+        return true;
+    }
+
+    // The same for a file by its name.
+    bool make(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool ok = make(fd, path);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return ok;
+    }
+
+private:
+    std::set<std::string> saidFolders_;
+};
+
+// Makes the new private file the dump tool writes into; false (errno says
+// why) when it cannot be made.
+bool makePrivateFile(const std::string& path, Privacy& privacy)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool ok = ::fchmod(fd, 0600) == 0;
+    const bool ok = privacy.make(fd, path);
+    const int error = errno;
     ::close(fd);
+    errno = error;
     return ok;
 }
-
-void say(const std::string& line) { platform::os::logLine(std::string("backup: ") + line); }
 
 std::string errorText(int error) { return std::strerror(error); }
 
@@ -131,7 +178,7 @@ void syncFolder(const fs::path& folder)
 
 // Copies `from` into the new private file `to`, to its disk; false (errno says
 // why) when any of it could not be written.
-bool copyWhole(const std::string& from, const std::string& to)
+bool copyWhole(const std::string& from, const std::string& to, Privacy& privacy)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -143,9 +190,9 @@ bool copyWhole(const std::string& from, const std::string& to)
         errno = error;
         return false;
     }
-    bool ok = true;
+    bool ok = privacy.make(out, to);
     char buffer[65536];
-    for (;;) {
+    while (ok) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -160,8 +207,6 @@ bool copyWhole(const std::string& from, const std::string& to)
             else if (put == 0 || errno != EINTR)
                 ok = false;
         }
-        if (!ok)
-            break;
     }
     int error = ok ? 0 : errno;
     // A full disk may tell only now, when the data goes to it.
@@ -178,12 +223,46 @@ bool copyWhole(const std::string& from, const std::string& to)
     return ok;
 }
 
+// What link() says on a file system without hard links (FAT, exFAT).
+bool noHardLinks(int error) { return error == EPERM || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Renames `from` to `target` unless `target` is there, where the file system
+// cannot refuse to replace it by itself (FUSE): the look and the rename are
+// made while this copy holds the single-copy lock, so that no other board of
+// the PC names the day's file between the two. Another copy that holds the
+// lock keeps it; this copy ends at its board's start, and its dump is dropped.
+// 0 when renamed; -1 with errno otherwise, EEXIST when the name is taken.
+int renameUnderLock(const std::string& from, const std::string& target)
+{
+    if (platform::os::instanceLock().anotherCopyRunning()) {
+        say(target + " is not filed while another copy of the board runs");
+        errno = EEXIST;
+        return -1;
+    }
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return std::rename(from.c_str(), target.c_str());
+}
+
 // Gives `from` the day's name unless the day has its file already; the first
-// backup of a day stays, a later one is dropped. False (errno says why) when
-// the name cannot be given.
+// backup of a day stays, a later one is dropped. A hard link gives the name
+// at once; a file system without hard links gets a rename that refuses to
+// replace, or where it has none of that either, a rename under the
+// single-copy lock. False (errno says why) when the name cannot be given.
 bool nameOnce(const std::string& from, const std::string& target)
 {
-    if (::link(from.c_str(), target.c_str()) == 0) {
+    int done = ::link(from.c_str(), target.c_str());
+    if (done != 0 && noHardLinks(errno)) {
+        done = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (done != 0 && (errno == EINVAL || errno == ENOSYS))
+            done = renameUnderLock(from, target);
+    }
+    if (done == 0) {
         syncFolder(fs::path(target).parent_path());
         return true;
     }
@@ -195,7 +274,7 @@ bool nameOnce(const std::string& from, const std::string& target)
 // dump, on its disk. A dump that lies on another file system is first copied
 // under a temporary name beside the day's file; a copy cut off (a full disk)
 // is removed.
-void fileOnce(const std::string& temp, const std::string& target)
+void fileOnce(const std::string& temp, const std::string& target, Privacy& privacy)
 {
     std::error_code ec;
     if (fs::exists(target, ec))
@@ -212,7 +291,7 @@ void fileOnce(const std::string& temp, const std::string& target)
     }
     const std::string part = target + ".part";
     fs::remove(part, ec); // left by a board that ended during a copy
-    if (!copyWhole(temp, part)) {
+    if (!copyWhole(temp, part, privacy)) {
         const int error = errno;
         fs::remove(part, ec);
         say("the copy of the dump to " + target + " was cut off (" + errorText(error) + "); the partial copy is removed");
@@ -249,7 +328,8 @@ void BackUp_Database()
             ::chmod(folder.c_str(), 0700);
         }
         fs::remove(temp, ec);
-        if (!makePrivateFile(temp)) {
+        Privacy privacy;
+        if (!makePrivateFile(temp, privacy)) {
             say("cannot make " + temp + ": " + std::strerror(errno));
             return;
         }
@@ -263,9 +343,8 @@ void BackUp_Database()
         // The setting is a command like every other: its first word is the
         // dump tool, the words after it are options of the tool. The options
         // file must be the tool's first option.
-        platform::os::Argv argv = platform::os::splitCommand(cfg.dumpTool);
-        if (argv.empty())
-            argv = {"mariadb-dump"};
+        const std::string command = platform::os::splitCommand(cfg.dumpTool).empty() ? "mariadb-dump" : cfg.dumpTool;
+        platform::os::Argv argv = platform::os::splitCommand(command);
         argv.insert(argv.begin() + 1, "--defaults-extra-file=" + options.path());
         argv.insert(argv.end(), {"--user=" + std::string(kUserDb), "--host=" + cfg.server,
                                  "--port=" + std::to_string(cfg.port)});
@@ -282,15 +361,16 @@ void BackUp_Database()
         const auto run = platform::os::launcher().runAndWait(argv, timeoutMs, {options.fd()});
 
         if (!run.started)
-            say("the dump tool " + argv[0] + " did not start" + platform::os::startFailureReason(run.startError));
+            say("the dump tool " + platform::os::commandProgram(command) + " did not start" +
+                platform::os::startFailureReason(run.startError));
         else if (run.timedOut)
             say("the dump did not finish in time");
         else if (run.exitCode != 0 || !dumpCompleted(temp))
             say("the dump failed (exit code " + std::to_string(run.exitCode) + "): " + run.lastErrorLine);
-        else if (::chmod(temp.c_str(), 0600) != 0) // the tool may have made the file anew
+        else if (!privacy.make(temp)) // the tool may have made the file anew
             say("cannot make " + temp + " private: " + std::strerror(errno));
         else
-            fileOnce(temp, target);
+            fileOnce(temp, target, privacy);
         fs::remove(temp, ec);
     } catch (const std::exception& e) {
         say(e.what());

@@ -37,6 +37,7 @@ TEST(InstanceLock, AnotherProcessHoldingTheLockIsAnotherCopy)
         platform::os::FileInstanceLock second(path);
         testing::internal::CaptureStderr();
         EXPECT_TRUE(second.anotherCopyRunning());
+        EXPECT_TRUE(second.anotherCopyRunning()); // asked again (the backup asks first): said once
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Display: another copy of the board already runs on this PC (it holds " + path +
                       "); this copy ends\n");

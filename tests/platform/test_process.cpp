@@ -207,8 +207,9 @@ TEST_F(ProcessTest, ACommandThatCannotStartIsSaidInOneLine)
         {"", "Display: the shutdown command (empty) could not be started\n"},
         {"/nonexistent/poweroff now",
          "Display: the shutdown command /nonexistent/poweroff could not be started (No such file or directory)\n"},
-        {"\"" + plainFile.string() + "\" -h", "Display: the shutdown command " + plainFile.string() +
-                                                  " could not be started (Permission denied)\n"},
+        // Its name is cut at its blank: what follows a blank is never named.
+        {"\"" + plainFile.string() + "\" -h", "Display: the shutdown command " + (dir / "not").string() +
+                                                  "... could not be started (Permission denied)\n"},
         {"/bin/true --now", ""},
     };
     for (const auto& [command, line] : cases) {

@@ -415,9 +415,10 @@ TEST(Settings, ACommandWithAnOpenQuoteIsNamedByItsKeyAndProgramOnly)
     } cases[] = {
         {"power.shutdown_command", "/sbin/shutdown -h \"now", "/sbin/shutdown"},
         {"backup.dump_tool", "mariadb-dump --password=\"s3cret --single-transaction", "mariadb-dump"},
-        {"backup.dump_tool", "\"/opt/my tools/dump\" \"--password=s3cret", "\"/opt/my tools/dump\""},
+        // A program's name ends at a blank, even inside quotes.
+        {"backup.dump_tool", "\"/opt/my tools/dump\" \"--password=s3cret", "/opt/my..."},
         // The quote opens in the program's name, which swallows the rest.
-        {"power.restart_command", "\"/opt/branch/re start --now", "\"/opt/branch/re ...\""},
+        {"power.restart_command", "\"/opt/branch/re start --now", "/opt/branch/re..."},
         {"power.tnt_shutdown_command", "/opt/board/matikan.sh \"", "/opt/board/matikan.sh"},
         {"power.shutdown_command", "/sbin/shutdown -h \"now please\"", nullptr},
         {"paths.settings_program", "/opt/board/set\"ting", nullptr},

@@ -1,4 +1,6 @@
 #include "platform/os/clock.h"
+#include "platform/os/instance.h"
+#include "platform/os/process.h"
 #include "platform/os/settings.h"
 #include "settings/config.h"
 #include "startup/backup.h"
@@ -6,13 +8,18 @@
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
 #include "support/text.h"
+#include "support/usb_stick.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 #include <filesystem>
@@ -233,4 +240,201 @@ TEST_F(BackupTest, ABackupFolderThatCannotBeMadeIsSaidWithItsReason)
     fs::remove(notAFolder);
     EXPECT_EQ(err, "Display: backup: cannot make the backup folder " + (notAFolder / "sub").string() +
                        ": Not a directory\n");
+}
+
+namespace {
+
+// The line a backup into a folder without file modes writes, once.
+std::string noModesLine(const fs::path& folder)
+{
+    return "Display: backup: " + folder.string() +
+           " keeps no file modes: who may read the backup there is set by how it is mounted, not by mode 0600\n";
+}
+
+// The file holds a whole dump: it ends with the dump tool's closing line.
+bool wholeDump(const fs::path& file)
+{
+    const std::string text = readFile(file);
+    return text.find("CREATE TABLE `t_antri`") != std::string::npos &&
+           text.find("-- Dump completed", text.size() > 200 ? text.size() - 200 : 0) != std::string::npos;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct UsbBackupTest : BackupTest, testing::WithParamInterface<support::UsbStick::Kind> {};
+
+} // namespace
+
+// A branch's backup folder is often a USB stick, FAT32 or exFAT, mounted here
+// for real: no hard links, no file modes. The day's file is still whole or not
+// there, the first of the day stays, nothing else is left in the folder, and
+// the missing modes are said once by a start that writes there, naming the
+// folder; with the dump inside the folder (the default) and on another disk
+// alike.
+TEST_P(UsbBackupTest, TheDaysFileLandsWholeOnTheStickAndTheFirstStays)
+{
+    const support::UsbStick stick(GetParam());
+    if (!stick.mounted())
+        GTEST_SKIP() << "no " << support::UsbStick::name(GetParam()) << " here: " << stick.whyNot();
+    const fs::path otherDisk = folder().parent_path() / "dump-elsewhere";
+    fs::remove_all(otherDisk);
+    fs::create_directories(otherDisk);
+    for (const bool tempElsewhere : {false, true}) {
+        SCOPED_TRACE(tempElsewhere ? "the dump on another disk" : "the dump inside the folder");
+        const fs::path sub = stick.dir() / (tempElsewhere ? "elsewhere" : "inside") / "sub";
+        settings::config().backupFolder = sub.string();
+        settings::config().backupTempFile = tempElsewhere ? (otherDisk / "dbmelati.sql").string() : "";
+        const fs::path day = today();
+
+        testing::internal::CaptureStderr();
+        startup::BackUp_Database();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), noModesLine(sub));
+        ASSERT_TRUE(fs::exists(day));
+        EXPECT_TRUE(wholeDump(day));
+        EXPECT_EQ(namesIn(sub), std::vector<std::string>{"20261217.zqsql"});
+        EXPECT_TRUE(fs::is_empty(otherDisk));
+        const std::string first = readFile(day);
+
+        // A later start the same day: its dump holds one row more, and is
+        // dropped. Only a dump made inside the folder is written onto the
+        // stick, and said.
+        support::adminExec("INSERT INTO antrian_orq.t_antri (no_antri, loket) VALUES (77, 'Teller')");
+        testing::internal::CaptureStderr();
+        startup::BackUp_Database();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), tempElsewhere ? "" : noModesLine(sub));
+        EXPECT_EQ(readFile(day), first);
+        EXPECT_EQ(namesIn(sub), std::vector<std::string>{"20261217.zqsql"});
+        EXPECT_TRUE(fs::is_empty(otherDisk));
+        support::adminExec("DELETE FROM antrian_orq.t_antri WHERE no_antri = 77");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FatAndExfat, UsbBackupTest,
+                         testing::Values(support::UsbStick::Kind::Fat32, support::UsbStick::Kind::ExFat),
+                         [](const auto& param) { return std::string(support::UsbStick::name(param.param)); });
+
+// Where the file system cannot refuse to replace a name (FUSE), the day's name
+// is given while this copy holds the single-copy lock: while another copy
+// holds it, this copy's dump is not filed and nothing is left; once the lock
+// is free, it is.
+TEST_F(BackupTest, OnAStickTheDaysNameWaitsForTheSingleCopyLock)
+{
+    const support::UsbStick stick(support::UsbStick::Kind::Fat32);
+    if (!stick.mounted())
+        GTEST_SKIP() << "no FAT32 here: " << stick.whyNot();
+    const fs::path lockFile = folder().parent_path() / "backup-test.lock";
+    const fs::path sub = stick.dir() / "sub";
+    settings::config().backupFolder = sub.string();
+    const int other = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0); // another copy's lock
+    support::Installed<platform::os::InstanceLock> lock{platform::os::setInstanceLock,
+                                                         std::make_shared<platform::os::FileInstanceLock>(lockFile)};
+
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              noModesLine(sub) + "Display: another copy of the board already runs on this PC (it holds " +
+                  lockFile.string() + "); this copy ends\nDisplay: backup: " + today().string() +
+                  " is not filed while another copy of the board runs\n");
+    EXPECT_TRUE(fs::is_empty(sub));
+
+    ::close(other);
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), noModesLine(sub));
+    ASSERT_TRUE(fs::exists(today()));
+    EXPECT_TRUE(wholeDump(today()));
+    EXPECT_FALSE(platform::os::instanceLock().anotherCopyRunning()) << "this copy holds the lock now";
+}
+
+namespace {
+// A folder where link() fails as on FAT or exFAT, on a file system that has
+// a rename refusing to replace (as the kernel's own FAT and exFAT drivers do).
+std::atomic<bool> linksRefused{false};
+} // namespace
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    if (linksRefused) {
+        errno = EPERM;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+}
+
+TEST_F(BackupTest, WithoutHardLinksTheDaysNameIsGivenByARenameThatNeverReplaces)
+{
+    linksRefused = true;
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    const std::string first = readFile(today());
+    support::adminExec("INSERT INTO antrian_orq.t_antri (no_antri, loket) VALUES (77, 'Teller')");
+    startup::BackUp_Database();
+    const std::string err = testing::internal::GetCapturedStderr();
+    linksRefused = false;
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(wholeDump(today()));
+    EXPECT_EQ(readFile(today()), first);
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"20261217.zqsql"});
+    struct stat st {};
+    ASSERT_EQ(stat(today().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A line that names a command names its program only, whatever the setting
+// glued to it: an open quote, a quote inside the first word, a password=
+// form in it. No line of the settings check, the backup or the launcher holds
+// the secret.
+TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
+{
+    const struct Case {
+        std::string value;   // as written in Display.ini
+        std::string program; // as the lines name it
+        bool openQuote;
+    } cases[] = {
+        {"\"mariadb-dump --password=s3cret --single-transaction", "mariadb-dump...", true},
+        {"mariadb-dump\"--password=s3cret", "mariadb-dump...", true},
+        {"mariadb-dump\"--password=s3cret\" --single-transaction", "mariadb-dump...", false},
+        {"\"mariadb-dump --password=s3cret\" --single-transaction", "mariadb-dump...", false},
+        {"mariadb-dump--password=s3cret", "mariadb-dump--password...", false},
+        {"--password=s3cret mariadb-dump", "--password...", false},
+        {"password=s3cret", "password...", false},
+        {"\"/opt/dump tools/mariadb-dump\" \"--password=s3cret", "/opt/dump...", true},
+    };
+    doubles.launcher->canStart = false;
+    doubles.launcher->failure = ENOENT;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto file = platform::os::SettingsFile::parse(
+            "[backup]\ndump_tool = " + c.value + "\n[power]\nshutdown_command = " + c.value +
+                "\n[paths]\nsettings_program = " + c.value + "\n",
+            "Display.ini");
+        testing::internal::CaptureStderr();
+        const settings::Config read = settings::configFrom(file);
+        settings::config().dumpTool = read.dumpTool;
+        startup::BackUp_Database();
+        platform::os::startCommand(read.shutdownCommand, "shutdown command");
+        platform::os::startCommand(platform::os::Argv{read.settingsProgram}, "settings program");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("s3cret"), std::string::npos) << err;
+        std::string expected;
+        if (c.openQuote)
+            for (const char* key : {"backup.dump_tool", "power.shutdown_command"})
+                expected += "Display: settings Display.ini: line " +
+                            std::string(key[0] == 'b' ? "2" : "4") + ": " + key + " (program " + c.program +
+                            ") has a double quote that is never closed; it is run as if closed at the end\n";
+        expected += "Display: backup: the dump tool " + c.program + " did not start (No such file or directory)\n";
+        for (const char* what : {"shutdown command", "settings program"})
+            expected += "Display: the " + std::string(what) + " " + c.program +
+                        " could not be started (No such file or directory)\n";
+        EXPECT_EQ(err, expected);
+    }
 }

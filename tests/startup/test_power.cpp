@@ -85,7 +85,7 @@ TEST_F(PowerTest, ACommandThatCannotStartIsSaidOnce)
     EXPECT_FALSE(check());
     EXPECT_FALSE(check());
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Display: the power command /opt/branch/re start could not be started\n");
+              "Display: the power command /opt/branch/re... could not be started\n");
     EXPECT_EQ(doubles.launcher->started, (std::vector<std::vector<std::string>>{{"/opt/branch/re start", "--now"}}));
     EXPECT_EQ(rows(), "0,0");
 }

@@ -84,8 +84,11 @@ bool FileInstanceLock::anotherCopyRunning()
     if (error != EWOULDBLOCK)
         return cannotTell(error);
     // The board ends without a window: the line says why, and which file a
-    // second board run on purpose must not share.
-    logLine("another copy of the board already runs on this PC (it holds " + path_ + "); this copy ends");
+    // second board run on purpose must not share. Said once: the backup may
+    // ask before the board's start does.
+    if (!saidAnotherCopy_)
+        logLine("another copy of the board already runs on this PC (it holds " + path_ + "); this copy ends");
+    saidAnotherCopy_ = true;
     return true;
 }
 

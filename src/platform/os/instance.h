@@ -12,8 +12,8 @@ namespace platform::os {
 class InstanceLock {
 public:
     virtual ~InstanceLock() = default;
-    // True when another running copy holds the lock. Otherwise this copy
-    // takes it (once) and keeps it until it ends.
+    // True when another running copy holds the lock (said once). Otherwise
+    // this copy takes it (once) and keeps it until it ends.
     virtual bool anotherCopyRunning() = 0;
 };
 
@@ -34,6 +34,7 @@ private:
     std::string path_;
     int fd_ = -1;
     bool saidCannotTell_ = false;
+    bool saidAnotherCopy_ = false;
 };
 
 InstanceLock& instanceLock();

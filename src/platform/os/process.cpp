@@ -269,14 +269,28 @@ Words<std::string> commandWords(const std::string& command)
 
 Argv splitCommand(const std::string& command) { return commandWords(command).words; }
 
-std::string startFailureReason(int error) { return error ? std::string(" (") + std::strerror(error) + ")" : ""; }
-
-bool startCommand(const std::string& command, const std::string& what, TickLog* log)
+std::string commandProgram(const std::string& command)
 {
-    return startCommand(splitCommand(command), what, log);
+    const Argv words = splitCommand(command);
+    if (words.empty())
+        return "(empty)";
+    // A program quoted as a whole ("/opt/x/dump" --opt) starts past its quote.
+    std::size_t start = command.find_first_not_of(" \t");
+    if (command[start] == '"')
+        ++start;
+    const std::size_t end = command.find_first_of(" \t\"=", start);
+    const std::string program = command.substr(start, end == std::string::npos ? end : end - start);
+    const std::string shown = program.empty() ? "\"\"" : program;
+    return program == words.front() ? shown : shown + "...";
 }
 
-bool startCommand(const Argv& argv, const std::string& what, TickLog* log)
+std::string startFailureReason(int error) { return error ? std::string(" (") + std::strerror(error) + ")" : ""; }
+
+namespace {
+
+// Starts `argv` detached; when it cannot start, one line names it as `what`
+// with `program`.
+bool startNamed(const Argv& argv, const std::string& program, const std::string& what, TickLog* log)
 {
     errno = 0;
     if (launcher().startDetached(argv)) {
@@ -284,14 +298,24 @@ bool startCommand(const Argv& argv, const std::string& what, TickLog* log)
             log->succeeded();
         return true;
     }
-    const int why = errno;
-    const std::string line = "the " + what + " " + (argv.empty() ? std::string("(empty)") : argv[0]) +
-                             " could not be started" + (why ? std::string(" (") + std::strerror(why) + ")" : "");
+    const std::string line = "the " + what + " " + program + " could not be started" + startFailureReason(errno);
     if (log)
         log->failed(line);
     else
         logLine(line);
     return false;
+}
+
+} // namespace
+
+bool startCommand(const std::string& command, const std::string& what, TickLog* log)
+{
+    return startNamed(splitCommand(command), commandProgram(command), what, log);
+}
+
+bool startCommand(const Argv& argv, const std::string& what, TickLog* log)
+{
+    return startNamed(argv, commandProgram(argv.empty() ? std::string() : argv.front()), what, log);
 }
 
 } // namespace platform::os

@@ -47,6 +47,15 @@ Argv splitCommand(const std::string& command);
 // command is then its last word), for the place that reads the setting.
 Words<std::string> commandWords(const std::string& command);
 
+// How a line names a command: by its program alone, never by its options (a
+// dump tool's options may hold a password). The program is the command's
+// first word up to its first blank, double quote or "=", which is what was
+// meant as the program even when a quote left open or put inside the word
+// has glued options to it; "..." follows it when the first word goes on past
+// that point. A command without a word is "(empty)". Every line that names a
+// command or a program path it starts goes through this.
+std::string commandProgram(const std::string& command);
+
 // Why a program did not start, to close a line about it: " (<errno's text>)",
 // or nothing when the reason is not known (0).
 std::string startFailureReason(int error);
