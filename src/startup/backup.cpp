@@ -366,7 +366,8 @@ void BackUp_Database()
         else if (run.timedOut)
             say("the dump did not finish in time");
         else if (run.exitCode != 0 || !dumpCompleted(temp))
-            say("the dump failed (exit code " + std::to_string(run.exitCode) + "): " + run.lastErrorLine);
+            say("the dump failed (exit code " + std::to_string(run.exitCode) +
+                "): " + platform::os::hidingOptionValues(run.lastErrorLine, command));
         else if (!privacy.make(temp)) // the tool may have made the file anew
             say("cannot make " + temp + " private: " + std::strerror(errno));
         else

@@ -438,3 +438,27 @@ TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
         EXPECT_EQ(err, expected);
     }
 }
+
+// The real dump tool quotes an option it refuses, value and all: the line
+// that names the failure keeps the tool's words but none of the values the
+// setting's options hold.
+TEST_F(BackupTest, TheDumpToolsOwnWordsNeverCarryTheValuesOfItsOptions)
+{
+    const struct Case {
+        std::string dumpTool;
+        std::string shown; // what the line keeps of the tool's words
+    } cases[] = {
+        {"mariadb-dump --pasword=s3cret", "unknown variable 'pasword=...'"},
+        {"mariadb-dump --single-transaction --no-such-option s3cret", "unknown option '--no-such-option'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dumpTool);
+        settings::config().dumpTool = c.dumpTool;
+        testing::internal::CaptureStderr();
+        startup::BackUp_Database();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(support::logLinesWith(err, {"backup: the dump failed (exit code", c.shown}), 1) << err;
+        EXPECT_EQ(err.find("s3cret"), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(today()));
+    }
+}

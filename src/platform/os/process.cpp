@@ -284,6 +284,23 @@ std::string commandProgram(const std::string& command)
     return program == words.front() ? shown : shown + "...";
 }
 
+std::string hidingOptionValues(std::string text, const std::string& command)
+{
+    const Argv words = splitCommand(command);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos && word.rfind("--", 0) == 0)
+            continue;
+        const std::string value = equals == std::string::npos ? word : word.substr(equals + 1);
+        if (value.empty())
+            continue;
+        for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 3))
+            text.replace(at, value.size(), "...");
+    }
+    return text;
+}
+
 std::string startFailureReason(int error) { return error ? std::string(" (") + std::strerror(error) + ")" : ""; }
 
 namespace {

@@ -55,6 +55,13 @@ Words<std::string> commandWords(const std::string& command);
 // that point. A command without a word is "(empty)". Every line that names a
 // command or a program path it starts goes through this.
 std::string commandProgram(const std::string& command);
+// What a program started from the command setting `command` wrote (its last
+// error line), with every value its options hold written as "...": a program
+// quotes an option it refuses ("unknown variable 'pasword=...'"), and an
+// option of the setting may carry a password. An option's value is what
+// follows its "="; a word without one is a value itself unless it names a
+// long option ("--single-transaction").
+std::string hidingOptionValues(std::string text, const std::string& command);
 
 // Why a program did not start, to close a line about it: " (<errno's text>)",
 // or nothing when the reason is not known (0).
