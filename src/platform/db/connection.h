@@ -40,9 +40,9 @@ using Params = std::vector<Value>;
 // Beside the board's thread each try waits 30 s for the greeting; one that
 // has waited 10 s gets another beside it (three at most), so that a try
 // whose packets the network lost holds the return up about 10 s at most (a
-// try starts at a statement). Closing,
-// opening or destroying the connection meanwhile waits for the tries under
-// way to end (their 30-s wait for the greeting at most).
+// try starts at a statement). Closing, opening or destroying the connection
+// meanwhile waits for the tries under way to end (their 30-s wait for the
+// greeting at most).
 //
 // The failures of an outage that the connection has said (its loss, a
 // silence, a server still away) come with DbError::said().
