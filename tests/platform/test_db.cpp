@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <chrono>
 #include <set>
+#include <system_error>
 #include <thread>
 
 using namespace platform::db;
@@ -51,6 +55,74 @@ std::string boardConnectionString()
     return "DRIVER={MariaDB Unicode};SERVER=localhost;SOCKET=" + support::server().socket +
            ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;CHARSET=utf8mb4;OPTION=3";
 }
+
+// The same account through a relay on 127.0.0.1 (TCP, as to a server on
+// another PC).
+std::string relayConnectionString(const support::Relay& relay)
+{
+    return "DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(relay.port()) +
+           ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;CHARSET=utf8mb4;OPTION=3";
+}
+
+// Ticks on a connection whose server went away, a few a second as the
+// board's keypad and poll do, until a statement reads the row written before
+// or `limit` has passed.
+struct Ticks {
+    bool back = false;
+    int failed = 0;
+    std::chrono::steady_clock::duration longestFailure{}; // of a statement that failed
+    std::chrono::steady_clock::time_point backAt{};
+};
+
+Ticks tickUntilBack(Connection& c, std::chrono::seconds limit)
+{
+    Ticks ticks;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!ticks.back && std::chrono::steady_clock::now() < until) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            ticks.back = c.query("SELECT name FROM t").text(std::size_t{0}) == "before";
+            ticks.backAt = std::chrono::steady_clock::now();
+        } catch (const DbError&) {
+            ++ticks.failed;
+            ticks.longestFailure = std::max(ticks.longestFailure, std::chrono::steady_clock::now() - started);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    return ticks;
+}
+
+// Kills the connection's session on the server, as a server restart would
+// drop it.
+void killSession(Connection& c)
+{
+    support::adminExec("KILL " + c.query("SELECT CONNECTION_ID()").text(std::size_t{0}));
+}
+
+// Thread creation fails in this process while one lives: a new thread's
+// stack cannot be mapped, as when threads or memory have run out.
+class ThreadsRefused {
+public:
+    ThreadsRefused()
+    {
+        pthread_getattr_default_np(&previous_);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~ThreadsRefused()
+    {
+        pthread_setattr_default_np(&previous_);
+        pthread_attr_destroy(&previous_);
+    }
+    ThreadsRefused(const ThreadsRefused&) = delete;
+    ThreadsRefused& operator=(const ThreadsRefused&) = delete;
+
+private:
+    pthread_attr_t previous_;
+};
 
 // The two ways a tick meets a dropped connection first: a read (over the
 // socket the driver then reports 5014, "Write error: Broken pipe") and a write
@@ -494,8 +566,7 @@ TEST_F(DbTest, ACommitGivenUpToASilenceMayStillBeCarriedOut)
     Connection c;
     c.setLockWait(1);
     c.setAnswerWait(2);
-    c.open("DRIVER={MariaDB Unicode};SERVER=127.0.0.1;PORT=" + std::to_string(relay.port()) +
-           ";DATABASE=dbtest;UID=display_test_support;PWD=support-only;CHARSET=utf8mb4;OPTION=3");
+    c.open(relayConnectionString(relay));
     c.begin();
     c.execute("INSERT INTO t VALUES (1,'committed',NULL)");
     relay.holdStatement("COMMIT");
@@ -514,4 +585,96 @@ TEST_F(DbTest, ACommitGivenUpToASilenceMayStillBeCarriedOut)
     EXPECT_TRUE(relay.forwarded());
     EXPECT_EQ(row, "committed") << "the server did not carry out the commit it was given late";
     EXPECT_EQ(support::logLinesWith(err, {"did not answer for 2 s"}), 1) << err;
+}
+
+// A server that greets late, as one that looks its client's name up in a DNS
+// server that does not answer (10 s with one such name server, 20 s with
+// two): slow, not silent. After the board's connection was lost, the reopen
+// at a statement gives up after its short wait and the reopen beside
+// the board's thread meets the greeting, while every statement meanwhile
+// fails before the greeting could have come: none waits for it.
+TEST_F(DbTest, ALostConnectionComesBackBesideFromAServerSlowToGreet)
+{
+    conn->execute("INSERT INTO t VALUES (1,'before',NULL)");
+    for (const auto greeting : {std::chrono::seconds(5), std::chrono::seconds(12)}) {
+        SCOPED_TRACE(std::to_string(greeting.count()) + " s");
+        Connection c;
+        support::Relay relay(support::server().port); // ends first: the tries still under way end with it
+        c.setLockWait(2);
+        c.setAnswerWait(12);
+        c.open(relayConnectionString(relay));
+        relay.holdGreeting(greeting);
+        testing::internal::CaptureStderr();
+        killSession(c);
+        const Ticks ticks = tickUntilBack(c, greeting + std::chrono::seconds(15));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(ticks.back) << "the server greets, but the connection did not come back";
+        EXPECT_GE(ticks.failed, 3) << "the lost statement, the reopen at a statement, one while the try beside waits";
+        EXPECT_LT(ticks.longestFailure, greeting) << "a statement waited for the greeting";
+        EXPECT_EQ(support::logLinesWith(err, {"the database connection was lost"}), 1) << err;
+        EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
+        EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "2/2");
+    }
+}
+
+// The reopen beside the board's thread tries again before its try under
+// way gives up: a try whose greeting the network lost waits in vain, and
+// the connection comes back through the next one (here from a server that
+// then greets 12 s late) while the lost one still waits.
+TEST_F(DbTest, ATryWhoseGreetingIsLostDoesNotHoldTheReturnBack)
+{
+    conn->execute("INSERT INTO t VALUES (1,'before',NULL)");
+    Connection c;
+    support::Relay relay(support::server().port);
+    c.setAnswerWait(12);
+    c.open(relayConnectionString(relay));
+    const int opened = relay.connections();
+    relay.holdGreeting(std::chrono::seconds(60)); // longer than any try waits: lost
+    killSession(c);
+    EXPECT_THROW(c.query("SELECT 1"), DbError);                                  // lost
+    EXPECT_THROW(c.query("SELECT 1"), DbError);                                  // the reopen here gives up
+    for (int i = 0; i < 50 && relay.connections() < opened + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(relay.connections(), opened + 2) << "the try beside has not started";
+    const auto lostTryStarted = std::chrono::steady_clock::now();
+    relay.holdGreeting(std::chrono::seconds(12));
+    const Ticks ticks = tickUntilBack(c, std::chrono::seconds(60));
+    ASSERT_TRUE(ticks.back) << "the server greets, but the connection did not come back";
+    // Waiting for each try to give up before the next, the return would have
+    // come only after the lost try's whole wait and the next one's 12 s.
+    EXPECT_LT(ticks.backAt - lostTryStarted, std::chrono::seconds(30));
+}
+
+// A reopen beside the board's thread that cannot start its thread (no
+// threads or memory left) is a failed reopen, said once; the next statement
+// tries again, and once threads start again the connection comes back and
+// closes as any other.
+TEST_F(DbTest, AReopenWhoseThreadCannotStartIsAFailedReopenSaidOnce)
+{
+    Connection c;
+    c.setLockWait(1);
+    c.setAnswerWait(2);
+    c.open(boardConnectionString());
+    c.execute("INSERT INTO t VALUES (1,'before',NULL)");
+    testing::internal::CaptureStderr();
+    {
+        support::FrozenServer frozen;
+        {
+            ThreadsRefused refused;
+            for (int i = 0; i < 3; ++i) {
+                const auto [kind, text] = failureOf([&] { c.query("SELECT name FROM t"); });
+                EXPECT_EQ(kind, ErrorKind::ConnectionLost) << i << ": " << text;
+            }
+        }
+        // Threads start again: the next statement's reopen goes beside.
+        EXPECT_EQ(failureOf([&] { c.query("SELECT name FROM t"); }).first, ErrorKind::ConnectionLost);
+        EXPECT_FALSE(frozen.ranOut());
+    }
+    const Ticks ticks = tickUntilBack(c, std::chrono::seconds(20));
+    EXPECT_TRUE(ticks.back) << "the server answers again, but the connection did not come back";
+    c.close();
+    EXPECT_FALSE(c.isOpen());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(support::logLinesWith(err, {"cannot be tried beside the board now"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
 }

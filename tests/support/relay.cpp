@@ -13,12 +13,16 @@
 
 namespace support {
 
-// One relayed connection: the client's socket and the one to the server. The
+// One relayed connection: the client's socket and the one to the server,
+// made after the greeting's delay (-1 until then, and when it failed). The
 // last of its two pumps to end closes both.
 struct Relay::Link {
     std::mutex mutex;
+    std::condition_variable connected;
     int client = -1;
     int server = -1;
+    bool connecting = true;
+    std::chrono::milliseconds delay{0};
     int running = 2;
     bool closed = false;
 
@@ -28,7 +32,8 @@ struct Relay::Link {
         if (closed)
             return;
         ::shutdown(client, SHUT_RDWR);
-        ::shutdown(server, SHUT_RDWR);
+        if (server >= 0)
+            ::shutdown(server, SHUT_RDWR);
     }
     void pumpEnded()
     {
@@ -36,7 +41,8 @@ struct Relay::Link {
         if (--running > 0)
             return;
         ::close(client);
-        ::close(server);
+        if (server >= 0)
+            ::close(server);
         closed = true;
     }
 };
@@ -175,18 +181,10 @@ void Relay::acceptLoop()
         const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
-        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in addr = loopback(serverPort_);
-        if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
-            ::close(client);
-            if (server >= 0)
-                ::close(server);
-            continue;
-        }
         auto link = std::make_shared<Link>();
         link->client = client;
-        link->server = server;
         std::lock_guard lock(mutex_);
+        link->delay = greetingDelay_;
         ++accepted_;
         links_.push_back(link);
         threads_.emplace_back([this, link] { pump(link, true); });
@@ -194,11 +192,44 @@ void Relay::acceptLoop()
     }
 }
 
+// Connects the link to the server once its greeting's delay has passed (at
+// once when the relay ends meanwhile: the connection then ends too).
+void Relay::connectServer(const std::shared_ptr<Link>& link)
+{
+    bool stopping = false;
+    {
+        std::unique_lock lock(mutex_);
+        stopping = changed_.wait_for(lock, link->delay, [this] { return stopping_; });
+    }
+    int server = stopping ? -1 : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in addr = loopback(serverPort_);
+    if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(server);
+        server = -1;
+    }
+    {
+        std::lock_guard lock(link->mutex);
+        link->server = server;
+        link->connecting = false;
+    }
+    link->connected.notify_all();
+}
+
 void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
 {
+    if (fromClient) {
+        std::unique_lock lock(link->mutex);
+        link->connected.wait(lock, [&] { return !link->connecting; });
+    } else {
+        connectServer(link);
+    }
+    if (link->server < 0) {
+        ::shutdown(link->client, SHUT_RDWR);
+        link->pumpEnded();
+        return;
+    }
     const int in = fromClient ? link->client : link->server;
     const int out = fromClient ? link->server : link->client;
-    bool first = true;
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::recv(in, buffer, sizeof buffer, 0);
@@ -211,8 +242,6 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
         bool lost = false;
         {
             std::unique_lock lock(mutex_);
-            if (!fromClient && first && greetingDelay_.count() > 0)
-                changed_.wait_for(lock, greetingDelay_, [this] { return stopping_; });
             if (fromClient && armed_ && !caught_ && piece.find(holdText_) != std::string_view::npos) {
                 caught_ = true;
                 held = true;
@@ -222,7 +251,6 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
                 lost = dropped_;
             }
         }
-        first = false;
         if (lost)
             break;
         const bool sent = sendAll(out, buffer, static_cast<std::size_t>(got));

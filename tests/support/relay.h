@@ -1,8 +1,8 @@
 // A relay on 127.0.0.1 between the board and a server's TCP port, standing
 // for the network and for a server that is slow or stops on one statement:
-// - each connection's first bytes from the server (its greeting) can be held
-//   back, as a server does that looks its client's name up in a DNS server
-//   that does not answer: slow, not silent;
+// - each connection's greeting can come late, as from a server that looks its
+//   client's name up in a DNS server that does not answer before it greets:
+//   slow, not silent;
 // - the first piece the client sends that holds a chosen text can be held
 //   until it is let go: the client gives the statement up after its answer
 //   wait, and the server still carries it out when it comes, as a server
@@ -30,8 +30,10 @@ public:
 
     int port() const { return port_; }
 
-    // From now on, each new connection's first bytes from the server reach
-    // the client `delay` late (zero: at once).
+    // From now on, each new connection reaches the server `delay` after the
+    // client connected (zero: at once), so that its greeting comes that late
+    // and the server's own wait for the client's answer starts only then, as
+    // after a name lookup that the server waits out before it greets.
     void holdGreeting(std::chrono::milliseconds delay);
 
     // The next piece the client sends that holds `text` waits before it goes
@@ -56,6 +58,7 @@ public:
 private:
     struct Link;
     void acceptLoop();
+    void connectServer(const std::shared_ptr<Link>& link);
     void pump(const std::shared_ptr<Link>& link, bool fromClient);
 
     int serverPort_ = 0;

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <list>
 #include <mutex>
-#include <thread>
 #include <optional>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace platform::db {
 
@@ -138,19 +141,32 @@ Recordset fetchAll(SQLHSTMT st)
 }
 
 // How long an open waits for the server's greeting (the driver's
-// CONN_TIMEOUT; it ignores the ODBC login-timeout attribute): on the board's
-// thread briefly, so that a server that accepts but never answers costs a
-// tick little; beside it long, so that a server process that stood still is
-// met the moment it runs again, with few tries piling up in its queue (each
-// one it finds broken when it runs again counts against the board's PC,
-// which the server blocks after max_connect_errors of them).
-constexpr int kLoginWaitSeconds = 2;
-constexpr int kLoginWaitBesideSeconds = 10;
+// CONN_TIMEOUT; it ignores the ODBC login-timeout attribute). An open that
+// its caller asks for, and a try beside the board's thread, wait as long as
+// a database client commonly does and more: a server that looks its
+// client's name up in a DNS server that does not answer greets only after
+// the resolver gives up, measured here 10 s with one such name server (two
+// tries of 5 s) and 20 s with two. A reopen on the board's thread waits
+// briefly, so that it never holds the screen; a server that has not greeted
+// by then is tried beside the board's thread.
+constexpr int kGreetingWaitSeconds = 30;
+constexpr int kGreetingWaitOnBoardSeconds = 2;
 // A reopen on the board's thread that took this long waited for a server
 // that does not answer; a refusal (a stopped server) comes back at once.
 constexpr std::chrono::milliseconds kSlowReopen{250};
-// The pause between two tries of the reopen beside the board's thread.
+// Beside the board's thread, a try that failed is followed by the next one
+// at the first statement at least this long after it.
 constexpr std::chrono::seconds kBesidePause{1};
+// A try that has waited this long without an answer gets another beside
+// it, up to kMostTries under way: a try whose packets the network lost
+// meets nothing however long it waits, and the next one meets the server
+// within this time of its return. Each try that a stopped server finds
+// given up when it runs again counts against the board's PC (the server
+// blocks it after max_connect_errors of them), so no more tries start than
+// one every this long, about as many as when each try waited 10 s for the
+// greeting and the next followed it a second later.
+constexpr std::chrono::seconds kTrySpacing{10};
+constexpr std::size_t kMostTries = 3;
 // A lost connection whose statement waited this close to the answer wait (or
 // longer) was given up on a server that stopped answering.
 constexpr std::chrono::milliseconds kAnswerWaitSlack{500};
@@ -192,28 +208,31 @@ struct Connection::Impl {
     SteadyClock::time_point lostAt{};
 
     // The reopen that goes on beside the board's thread while the server does
-    // not answer: it tries over and over, and the board's thread takes the
-    // connection it opened at its next statement. It shares only the ODBC
-    // environment (the driver manager guards its lists) and this.
-    struct Beside {
-        std::thread thread;
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool stop = false;
-        SQLHDBC opened = SQL_NULL_HDBC;
-        DbError failure; // the latest try's
-        explicit Beside(DbError first) : failure(std::move(first)) {}
+    // not answer. The board's thread starts each try on a thread of its own
+    // at a statement, when one is due, and takes the connection that a try
+    // opened at its next statement. A try shares only the ODBC environment
+    // (the driver manager guards its lists) and what `besideMutex` guards.
+    struct Try {
+        std::jthread thread; // a stop asked of it: what it opens is not wanted
+        bool ended = false;  // guarded by besideMutex
     };
-    std::unique_ptr<Beside> beside;
+    std::list<Try> tries; // the list and the threads: the board's thread only
+    std::mutex besideMutex;
+    SQLHDBC besideOpened = SQL_NULL_HDBC;   // guarded
+    std::optional<DbError> besideFailure;   // guarded: the latest try's, or the failure that started it
+    SteadyClock::time_point besideEnded{};  // guarded: when the latest try failed
+    bool besideUnderWay = false;
+    SteadyClock::time_point tryStarted{};
+    bool besideRefusalSaid = false; // a try that could not start, said in this outage
 
     // The connection string with the waits of an open that waits at most
-    // `loginWaitSeconds` for the server's greeting.
-    std::string withWaits(int loginWaitSeconds) const
+    // `greetingWaitSeconds` for the server's greeting.
+    std::string withWaits(int greetingWaitSeconds) const
     {
         std::string text = connectionString;
         if (!text.empty() && text.back() != ';')
             text += ';';
-        text += "CONN_TIMEOUT=" + std::to_string(loginWaitSeconds);
+        text += "CONN_TIMEOUT=" + std::to_string(greetingWaitSeconds);
         if (answerWait) {
             const std::string seconds = std::to_string(answerWait->count());
             text += ";READ_TIMEOUT=" + seconds + ";WRITE_TIMEOUT=" + seconds;
@@ -255,9 +274,10 @@ struct Connection::Impl {
         inTx = false;
         reopenWanted = false;
         appliedLockWait.reset();
+        besideRefusalSaid = false;
     }
 
-    void connect() { adopt(openHandle(env, withWaits(kLoginWaitSeconds))); }
+    void connect(int greetingWaitSeconds) { adopt(openHandle(env, withWaits(greetingWaitSeconds))); }
 
     // A reopen that found no server, however the driver words it ("lost
     // connection at handshake" from a server that does not even greet), is a
@@ -270,50 +290,116 @@ struct Connection::Impl {
         return DbError(e.nativeCode(), noServer ? "08001" : e.sqlState(), e.description(), noServer);
     }
 
+    // Starts the reopen beside the board's thread with its first try.
     void startBeside(DbError first)
     {
-        if (beside)
-            return;
-        beside = std::make_unique<Beside>(std::move(first));
-        beside->thread = std::thread([env = env, text = withWaits(kLoginWaitBesideSeconds), b = beside.get()] {
-            for (;;) {
-                SQLHDBC h = SQL_NULL_HDBC;
-                std::optional<DbError> failure;
-                try {
-                    h = openHandle(env, text);
-                } catch (const DbError& e) {
-                    failure = reopenFailure(e);
-                }
-                std::unique_lock lock(b->mutex);
-                if (h != SQL_NULL_HDBC) {
-                    if (b->stop)
-                        closeHandle(h);
-                    else
-                        b->opened = h;
-                    return;
-                }
-                b->failure = *failure;
-                if (b->wake.wait_for(lock, kBesidePause, [b] { return b->stop; }))
-                    return;
-            }
-        });
-    }
-
-    // Ends the reopen beside the board's thread, waiting for a try under way
-    // (a login wait at most).
-    void stopBeside()
-    {
-        if (!beside)
+        if (besideUnderWay)
             return;
         {
-            std::lock_guard lock(beside->mutex);
-            beside->stop = true;
+            std::lock_guard lock(besideMutex);
+            besideFailure = std::move(first);
         }
-        beside->wake.notify_all();
-        beside->thread.join();
-        if (beside->opened != SQL_NULL_HDBC)
-            closeHandle(beside->opened);
-        beside.reset();
+        besideUnderWay = true;
+        startTry();
+    }
+
+    // Starts one try beside the board's thread. A thread that cannot start
+    // (no threads or memory left) is a failed try, said once an outage; when
+    // no other try is under way the reopen has ended, and the next statement
+    // tries again as when none was under way.
+    void startTry()
+    {
+        Try& t = tries.emplace_back();
+        try {
+            t.thread = std::jthread(
+                [this, &t, text = withWaits(kGreetingWaitSeconds)](std::stop_token stop) { runTry(t, text, stop); });
+        } catch (const std::system_error& e) {
+            tries.pop_back();
+            if (!besideRefusalSaid)
+                platform::os::logLine(std::string("the database connection cannot be tried beside the board now (") +
+                                      e.what() + "); a later statement tries again");
+            besideRefusalSaid = true;
+            std::lock_guard lock(besideMutex);
+            if (triesUnderWay() == 0)
+                besideUnderWay = false;
+            return;
+        }
+        tryStarted = SteadyClock::now();
+    }
+
+    // One try, on its own thread: opens a connection and hands it to the
+    // board's thread, or closes it when it is no longer wanted.
+    void runTry(Try& t, const std::string& text, const std::stop_token& stop)
+    {
+        SQLHDBC h = SQL_NULL_HDBC;
+        std::optional<DbError> failure;
+        try {
+            h = openHandle(env, text);
+        } catch (const DbError& e) {
+            failure = reopenFailure(e);
+        }
+        {
+            std::lock_guard lock(besideMutex);
+            t.ended = true;
+            if (!stop.stop_requested()) {
+                if (h != SQL_NULL_HDBC && besideOpened == SQL_NULL_HDBC) {
+                    besideOpened = h;
+                    h = SQL_NULL_HDBC;
+                } else if (failure) {
+                    besideFailure = std::move(failure);
+                    besideEnded = SteadyClock::now();
+                }
+            }
+        }
+        if (h != SQL_NULL_HDBC)
+            closeHandle(h);
+    }
+
+    // Tries still wanted and not ended. Under besideMutex.
+    std::size_t triesUnderWay() const
+    {
+        return static_cast<std::size_t>(std::count_if(tries.begin(), tries.end(), [](const Try& t) {
+            return !t.ended && !t.thread.get_stop_token().stop_requested();
+        }));
+    }
+
+    // The connection a try beside opened, if any, and the failure that the
+    // statement meets meanwhile; starts the next try when one is due.
+    SQLHDBC takeBeside()
+    {
+        std::size_t underWay = 0;
+        SteadyClock::time_point ended{};
+        {
+            std::lock_guard lock(besideMutex);
+            if (besideOpened != SQL_NULL_HDBC) {
+                for (auto& t : tries)
+                    t.thread.request_stop();
+                besideUnderWay = false;
+                return std::exchange(besideOpened, nullptr);
+            }
+            underWay = triesUnderWay();
+            ended = besideEnded;
+        }
+        tries.remove_if([this](const Try& t) {
+            std::lock_guard lock(besideMutex);
+            return t.ended;
+        });
+        const auto now = SteadyClock::now();
+        if (underWay == 0 ? now - ended >= kBesidePause : underWay < kMostTries && now - tryStarted >= kTrySpacing)
+            startTry();
+        return SQL_NULL_HDBC;
+    }
+
+    // Ends the reopen beside the board's thread, waiting for the tries under
+    // way (their greeting wait at most).
+    void stopBeside()
+    {
+        for (auto& t : tries)
+            t.thread.request_stop();
+        tries.clear();
+        if (besideOpened != SQL_NULL_HDBC)
+            closeHandle(std::exchange(besideOpened, nullptr));
+        besideUnderWay = false;
     }
 
     // Both waits: innodb_lock_wait_timeout for rows, lock_wait_timeout for
@@ -359,20 +445,17 @@ struct Connection::Impl {
             return;
         if (!reopenWanted)
             throw objectClosed();
-        if (beside) {
-            SQLHDBC h = SQL_NULL_HDBC;
-            {
-                std::lock_guard lock(beside->mutex);
-                if (beside->opened == SQL_NULL_HDBC)
-                    throw beside->failure;
-                std::swap(h, beside->opened);
+        if (besideUnderWay) {
+            const SQLHDBC h = takeBeside();
+            if (h == SQL_NULL_HDBC) {
+                std::lock_guard lock(besideMutex);
+                throw *besideFailure;
             }
-            stopBeside();
             adopt(h);
         } else {
             const auto started = SteadyClock::now();
             try {
-                connect();
+                connect(kGreetingWaitOnBoardSeconds);
             } catch (const DbError& e) {
                 const DbError failure = reopenFailure(e);
                 if (failure.said() && SteadyClock::now() - started >= kSlowReopen)
@@ -415,8 +498,8 @@ struct Connection::Impl {
         if (answerWait && waited + kAnswerWaitSlack >= *answerWait) {
             platform::os::logLine("the database server " + server + " did not answer for " +
                                   std::to_string(wholeSeconds(waited)) +
-                                  " s; the statement is given up and the connection opened again once the server "
-                                  "answers");
+                                  " s; the statement is given up and the connection tried again while the "
+                                  "program runs");
             // Not tried again on the board's thread: it would only wait.
             startBeside(DbError(d.native, "08001", d.text, true));
         } else {
@@ -531,7 +614,7 @@ void Connection::open(const std::string& connectionString)
     d_->reopenWanted = false;
     d_->connectionString = connectionString;
     d_->server = serverOf(connectionString);
-    d_->connect();
+    d_->connect(kGreetingWaitSeconds);
 }
 
 void Connection::close()

@@ -13,15 +13,23 @@ namespace platform::db {
 
 using Params = std::vector<Value>;
 
-// One ODBC connection. Not thread-safe; the board has one thread.
+// One ODBC connection, used from one thread (the board's). While the server
+// does not answer it is opened again on threads of its own beside that one,
+// which share only the ODBC environment and the reopen's own guarded state;
+// nothing of the connection is safe to use from two threads.
+//
+// open() waits for the server's greeting as long as a database client
+// commonly does and more (30 s): a server that looks its client's name up
+// in a DNS server that does not answer greets late, but it greets.
 //
 // A connection that the server dropped (a restart, a KILL, a crash), however
 // the driver words it, is closed at the failed statement and opened again,
 // with its session settings, at the next one; the failed statement is never
 // sent again, since the server may have run it. The loss and the return are
 // each logged once. While the server stays away every statement fails at
-// once: a stopped server refuses a reopen at once; a reopen that had to wait
-// for a server that does not answer is tried on beside the board's thread.
+// once: a stopped server refuses a reopen at once; a reopen at a statement
+// waits at most 2 s for the greeting, and a server that has not greeted by
+// then is tried beside the board's thread.
 //
 // A server that stops answering without closing anything (its PC off, its
 // cable pulled, its process stopped) is met by the answer wait: the
@@ -29,8 +37,12 @@ using Params = std::vector<Value>;
 // wait, and the connection is lost. From then on it is opened again beside
 // the board's thread, so that every statement fails at once until the server
 // answers, and the next statement after that takes the new connection.
-// Closing, opening or destroying the connection meanwhile waits for the try
-// under way to end (at most its 10-s wait for the server's greeting).
+// Beside the board's thread each try waits 30 s for the greeting; one that
+// has waited 10 s gets another beside it (three at most), so that a try
+// whose packets the network lost holds the return up about 10 s at most (a
+// try starts at a statement). Closing, opening or destroying the connection
+// meanwhile waits for the tries under way to end (their 30-s wait for the
+// greeting at most).
 //
 // The failures of an outage that the connection has said (its loss, a
 // silence, a server still away) come with DbError::said().
@@ -50,8 +62,7 @@ public:
     std::optional<int> lockWait() const;
     // How long any call waits for the server's answer before the server is
     // taken as silent (0: as long as it takes, the default); used from the
-    // next open on. An open on the caller's thread waits at most 2 s for the
-    // server's greeting, a reopen beside it 10 s.
+    // next open on. The greeting has waits of its own (see above).
     void setAnswerWait(int seconds);
     void open(const std::string& connectionString);
     void close();
