@@ -171,20 +171,6 @@ constexpr std::size_t kMostTries = 3;
 // longer) was given up on a server that stopped answering.
 constexpr std::chrono::milliseconds kAnswerWaitSlack{500};
 
-// "localhost (socket /run/mysqld/mysqld.sock)", "192.168.1.5:3306": the
-// server as the lines about it name it. Never the account or its password.
-std::string serverOf(const std::string& connectionString)
-{
-    std::string server = connectionValue(connectionString, "SERVER");
-    const std::string socket = connectionValue(connectionString, "SOCKET");
-    const std::string port = connectionValue(connectionString, "PORT");
-    if (server.empty())
-        server = "localhost";
-    if (!socket.empty())
-        return server + " (socket " + socket + ")";
-    return port.empty() ? server : server + ":" + port;
-}
-
 long wholeSeconds(std::chrono::steady_clock::duration d)
 {
     return static_cast<long>(std::chrono::round<std::chrono::seconds>(d).count());
@@ -613,7 +599,7 @@ void Connection::open(const std::string& connectionString)
     d_->disconnect();
     d_->reopenWanted = false;
     d_->connectionString = connectionString;
-    d_->server = serverOf(connectionString);
+    d_->server = serverName(connectionString);
     d_->connect(kGreetingWaitSeconds);
 }
 
