@@ -123,3 +123,35 @@ TEST_F(RepairBesideTest, TheBoardGoesOnWhileTheServerHoldsTheRepairAndTheHoldIsS
     EXPECT_TRUE(board.timerEnabled("Timer1")) << pollErr;
     EXPECT_EQ(support::rows("SELECT COUNT(*) FROM antrian_orq.t_antri"), rowsBefore);
 }
+
+// The repair step takes the sleeper in force when it starts: one installed in
+// its place while the step runs (a test's double put back) is never reached
+// from the step's thread.
+TEST_F(RepairBesideTest, TheStepKeepsTheSleeperItStartedWith)
+{
+    support::Relay relay(support::server().port);
+    support::useServerSettingsThrough(relay.port());
+    auto& board = apptest::load("TestDesign");
+    QProgressBar* bar = board.progressBar();
+    ASSERT_NE(bar, nullptr);
+    relay.holdStatement("REPAIR TABLE t_antri");
+    app::enterRepairMode(board);
+    const auto atStart = std::make_shared<support::RecordingSleeper>();
+    bool held = false;
+    {
+        const support::Installed<platform::os::Sleeper> installed{platform::os::setSleeper, atStart};
+        for (int i = 1; i <= 51; ++i)
+            board.raise("Timer5_Timer");
+        held = relay.waitHeld(std::chrono::seconds(30));
+    }
+    // The fixture's sleeper is back in place while the server holds the repair.
+    relay.release();
+    for (int i = 0; i < 600 && bar->value() == 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        board.raise("Timer5_Timer");
+    }
+    EXPECT_TRUE(held) << "the repair never reached the relay";
+    EXPECT_EQ(bar->value(), 51);
+    EXPECT_EQ(atStart->waits, std::vector<int>{2000});
+    EXPECT_TRUE(doubles.sleeper->waits.empty());
+}
