@@ -78,12 +78,12 @@ bool repairStepEnded(const BoardForm& form)
 {
     const auto found = steps.find(form.formName());
     if (found == steps.end()) {
-        const auto made = steps.try_emplace(form.formName()).first;
         try {
-            made->second = startRepairStep();
+            auto& place = steps[form.formName()]; // made before the thread starts
+            place = startRepairStep();
             return false;
         } catch (const std::exception& e) {
-            steps.erase(made);
+            steps.erase(form.formName()); // the empty place of a step that never started
             sayFailure(std::string("its thread could not start (") + e.what() + ")");
             return true;
         }
