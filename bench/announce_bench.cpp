@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 
     const auto start = Clock::now();
     for (const auto& name : calls::announcementFiles(number, calls::CounterType::Teller, counter, false, "")) {
-        const std::string path = calls::soundPath(name);
+        const std::string path = settings::soundFile(name, settings::IfMissing::Empty);
         if (path.empty()) {
             std::fprintf(stderr, "missing: %s/Sound/%s\n", argv[1], name.c_str());
             return 1;

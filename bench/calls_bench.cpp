@@ -115,7 +115,7 @@ std::vector<std::string> missingSounds()
     std::vector<std::string> missing;
     for (const auto& files : calls)
         for (const auto& name : files)
-            if (calls::soundPath(name).empty() && std::find(missing.begin(), missing.end(), name) == missing.end())
+            if (settings::soundFile(name, settings::IfMissing::Empty).empty() && std::find(missing.begin(), missing.end(), name) == missing.end())
                 missing.push_back(name);
     return missing;
 }

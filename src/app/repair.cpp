@@ -38,15 +38,20 @@ std::map<std::string, std::shared_ptr<RepairStep>> steps;
 // years of rows takes seconds, and a server that stops answering meanwhile
 // may hold it for minutes, while the clock, the running text, the video and
 // the keypad go on. The keypad and print ticks meet the tables' lock meanwhile
-// as any lock, waiting at most the session's lock wait. The settings are read
-// here, on the board's thread; the thread touches no control of the board.
+// as any lock, waiting at most the session's lock wait. The thread touches no
+// control of the board and takes all it uses when it starts, on the board's
+// thread: the settings (read into the upkeep), the sleeper installed then and
+// its step. It is detached, so that nothing on the board's thread ever waits
+// for it; it ends on its own once its statements have, also when its step was
+// dropped meanwhile. Throws when the thread cannot start (no threads or
+// memory left).
 std::shared_ptr<RepairStep> startRepairStep()
 {
     auto step = std::make_shared<RepairStep>();
-    std::thread([step, upkeep = database::Upkeep()] {
+    std::thread([step, upkeep = database::Upkeep(), sleeper = platform::os::heldSleeper()] {
         try {
             upkeep.repairTable("t_antri");
-            platform::os::sleeper().sleep(2000);
+            sleeper->sleep(2000);
             upkeep.repairTable("tprint");
             upkeep.execute("Update cek_error Set jmlh_error='1'");
         } catch (const std::exception& e) {
@@ -60,21 +65,35 @@ std::shared_ptr<RepairStep> startRepairStep()
     return step;
 }
 
+void sayFailure(const std::string& failure)
+{
+    platform::os::logLine("the repair of the queue tables failed: " + failure);
+}
+
 // Whether the repair step of the board's cycle has ended: it starts at the
-// first call, and every later call asks whether it is over.
+// first call, and every later call asks whether it is over. A step that
+// cannot start has failed, and so has ended. Either way a failed step is said
+// once, and the cycle still runs to its end and lets the poll try again.
 bool repairStepEnded(const BoardForm& form)
 {
-    auto& step = steps[form.formName()];
-    if (!step) {
-        step = startRepairStep();
-        return false;
+    const auto found = steps.find(form.formName());
+    if (found == steps.end()) {
+        try {
+            auto& place = steps[form.formName()]; // made before the thread starts
+            place = startRepairStep();
+            return false;
+        } catch (const std::exception& e) {
+            steps.erase(form.formName()); // the empty place of a step that never started
+            sayFailure(std::string("its thread could not start (") + e.what() + ")");
+            return true;
+        }
     }
-    if (!step->ended.load(std::memory_order_acquire))
+    const RepairStep& step = *found->second;
+    if (!step.ended.load(std::memory_order_acquire))
         return false;
-    // The cycle still runs to its end and lets the poll try again.
-    if (!step->failure.empty() && !step->failureSaid)
-        platform::os::logLine("the repair of the queue tables failed: " + step->failure);
-    steps.erase(form.formName());
+    if (!step.failure.empty() && !step.failureSaid)
+        sayFailure(step.failure);
+    steps.erase(found);
     return true;
 }
 
@@ -103,6 +122,10 @@ void repairTick(BoardForm& form)
     if (!form.vars().value(kCycle).toBool()) {
         form.vars().insert(kCycle, true);
         bar->setValue(0);
+        // A step left by an earlier load of the form, unloaded during its
+        // repair, is not this cycle's: its result is not taken for this
+        // cycle's repair. Its thread runs on to its end unheard.
+        steps.erase(form.formName());
     }
     // Half-way the bar holds until the repair step beside the board's thread
     // has ended; the timer's ticks meanwhile only ask.

@@ -8,7 +8,6 @@
 #include "platform/media/soundplayer.h"
 #include "platform/os/clock.h"
 #include "platform/os/log.h"
-#include "platform/os/os.h"
 #include "platform/os/ticklog.h"
 #include "platform/val.h"
 #include "settings/config.h"
@@ -291,19 +290,11 @@ std::vector<std::string> announcementFiles(const std::string& number, CounterTyp
     return files;
 }
 
-std::string soundPath(const std::string& name)
-{
-    // A counter value names a file only inside Sound/.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
-        return {};
-    return platform::os::findIgnoringCase(settings::programFolder(), "Sound/" + name);
-}
-
 void Umumkan_Antrian(const std::string& number, CounterType type, const std::string& counter, bool withLetter,
                      const std::string& letter)
 {
     for (const auto& name : announcementFiles(number, type, counter, withLetter, letter)) {
-        const std::string path = soundPath(name);
+        const std::string path = settings::soundFile(name, settings::IfMissing::Empty);
         if (path.empty())
             platform::os::logLine(std::string("sound file Sound/") + name + " is missing; a tone plays in its place");
         platform::media::soundPlayer().playSync(path);

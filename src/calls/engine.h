@@ -90,11 +90,6 @@ std::vector<std::string> announcementFiles(const std::string& number, CounterTyp
 void Umumkan_Antrian(const std::string& number, CounterType type, const std::string& counter, bool withLetter = false,
                      const std::string& letter = "");
 
-// The full path of a sound file in the program folder's Sound/, the folder
-// and the file found ignoring letter case; "" when missing or when the name
-// would leave Sound/.
-std::string soundPath(const std::string& name);
-
 using database::queueDay;
 
 } // namespace calls

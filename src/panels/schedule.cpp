@@ -5,7 +5,6 @@
 #include "boards/variants.h"
 #include "calls/engine.h"
 #include "platform/os/clock.h"
-#include "platform/os/os.h"
 #include "services/mp3.h"
 #include "services/regional.h"
 #include "settings/config.h"
@@ -33,20 +32,13 @@ constexpr const char* kAnthemFile = "MarsORQ.mp3";
 // A counter held as text in a Tag: a text that is no number counts as 0.
 long long counter(const QString& text) { return calls::leadingNumber(text.toStdString()); }
 
-// The full path of a scheduled sound in the program folder's Sound/, found
-// ignoring letter case; a missing file keeps its own name, so that the
-// player reports it.
-std::string soundFile(const char* name)
-{
-    return platform::os::pathIgnoringCase(settings::programFolder(), std::string("Sound/") + name);
-}
-
 // Starts one sound; `label` is the schedule label that matched.
 void startSound(boards::BoardForm& form, const std::string& label, const char* file)
 {
     services::MP3Class& mp3 = services::MP3();
     mp3.MP3Stop();
-    mp3.MP3File = soundFile(file);
+    // A missing file keeps its own name, so that the player reports it.
+    mp3.MP3File = settings::soundFile(file, settings::IfMissing::AsWritten);
     mp3.MP3Play();
     const std::optional<double> length = mp3.MP3DurationInSec();
     form.setTag(label, length ? services::regional::formatDouble(*length) : QString());

@@ -14,6 +14,14 @@ template <class Interface, class Default> std::shared_ptr<Interface>& serviceSlo
     return instance;
 }
 
+// The installed instance, shared: a thread beside the board's takes it when it
+// starts, so that an instance installed in its place meanwhile (a test's
+// double put back) neither races with the thread nor ends the one it uses.
+template <class Interface, class Default> std::shared_ptr<Interface> heldService()
+{
+    return serviceSlot<Interface, Default>();
+}
+
 // Installs another instance and returns the one it replaces.
 template <class Interface, class Default> std::shared_ptr<Interface> replaceService(std::shared_ptr<Interface> next)
 {

@@ -178,4 +178,13 @@ std::string tntShutdownCommand()
 
 std::string ticketLogo() { return orInProgramFolder(config().ticketLogo, "image/logo_tiket.png"); }
 
+std::string soundFile(std::string_view name, IfMissing ifMissing)
+{
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+        return {};
+    const std::string relative = "Sound/" + std::string(name);
+    return ifMissing == IfMissing::AsWritten ? platform::os::pathIgnoringCase(programFolder(), relative)
+                                             : platform::os::findIgnoringCase(programFolder(), relative);
+}
+
 } // namespace settings

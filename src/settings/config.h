@@ -8,6 +8,7 @@
 #include "platform/os/settings.h"
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -101,5 +102,13 @@ std::string backupTempFile();
 std::string tntShutdownCommand();
 // The ticket's logo: <program folder>/image/logo_tiket.png.
 std::string ticketLogo();
+
+// What soundFile gives for a sound that is not there: nothing, or the path
+// as written, so that whoever plays it names what was looked for.
+enum class IfMissing { Empty, AsWritten };
+// A sound of <program folder>/Sound/, the folder and the name found whatever
+// their letter case. A name with a '/' or a NUL is no file of Sound/ (a
+// counter's value names a sound there only) and gives an empty string.
+std::string soundFile(std::string_view name, IfMissing ifMissing);
 
 } // namespace settings

@@ -85,7 +85,7 @@ void clearAndCarryOut(const std::string& command, const std::function<void(QWidg
             Open_Rs1("Select tnt From t_tnt");
     }
     // Gone in between: a new command is read at the next tick; one that
-    // stayed unsettled is the earlier clear, committed meanwhile.
+    // stayed unsettled is settled there by what the row then reads.
     if (!clearCommand(command))
         return;
     if (settling)
@@ -102,10 +102,15 @@ bool settle(const std::string& now, bool rowGone, const std::function<void(QWidg
     const std::string command = *unsettled;
     if (!rowGone && now == command)
         return true; // cleared and carried out as usual, then said
+    // A row that reads 0 is taken as this board's clear, carried out late.
+    // Another program that cancelled the command meanwhile writes 0 as well:
+    // the board clears with matikan='0', ket='0' as the queue system's other
+    // programs expect, so its clear leaves no mark of its own to tell by.
     if (!rowGone && now == "0") {
         platform::os::logLine(commandName(command) +
-                              ", whose clear met the database outage, was cleared by the server after all; it is "
-                              "carried out now");
+                              ", whose clear met the database outage, is taken as cleared by the server after all "
+                              "(t_shutdown.matikan reads 0, as after its clear or after another program's cancel); "
+                              "it is carried out now");
         carryOut(command, release);
         return false;
     }

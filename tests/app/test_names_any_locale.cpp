@@ -4,7 +4,6 @@
 // A branch PC set up in Turkish must still find its logo and sounds, read
 // fields by name, obey media commands and set the marquee's properties.
 #include "app/boxes_and_logo.h"
-#include "calls/engine.h"
 #include "platform/com/control.h"
 #include "platform/media/mediacommands.h"
 #include "settings/config.h"
@@ -89,7 +88,7 @@ TEST_F(TurkishLocale, ASoundFileIsFoundWhateverItsCase)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.onDisk);
         const std::string onDisk = touch(std::string("Sound/") + c.onDisk);
-        EXPECT_EQ(calls::soundPath(c.asked), onDisk);
+        EXPECT_EQ(settings::soundFile(c.asked, settings::IfMissing::Empty), onDisk);
     }
 }
 

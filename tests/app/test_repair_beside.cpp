@@ -54,6 +54,30 @@ struct RepairBesideTest : ::testing::Test {
         std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)))};
     support::Installed<startup::BoardScreens> installedScreens{startup::setBoardScreens,
                                                                app::makeBoardScreens(boards::forms())};
+
+    // Code 2 in its repair screen, the repair's connections going through the
+    // relay, which holds the REPAIR of the queue table; the board's shared
+    // connection stays as it is, on the socket.
+    boards::BoardForm& repairHeldByTheRelay()
+    {
+        support::useServerSettingsThrough(relay.port());
+        auto& board = apptest::load("TestDesign");
+        relay.holdStatement("REPAIR TABLE t_antri");
+        app::enterRepairMode(board);
+        return board;
+    }
+
+    // Raises the repair tick while the bar holds half-way, until the repair
+    // step has ended (a minute at most).
+    static void tickUntilTheStepEnds(boards::BoardForm& board)
+    {
+        for (int i = 0; i < 600 && board.progressBar()->value() == 50; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            board.raise("Timer5_Timer");
+        }
+    }
+
+    support::Relay relay{support::server().port};
 };
 
 } // namespace
@@ -62,16 +86,9 @@ TEST_F(RepairBesideTest, TheBoardGoesOnWhileTheServerHoldsTheRepairAndTheHoldIsS
 {
     support::damageQueueTable();
     const std::string rowsBefore = support::rows("SELECT COUNT(*) FROM antrian_orq.t_antri");
-    // The repair's connections go through the relay; the board's shared
-    // connection stays as it is, on the socket.
-    support::Relay relay(support::server().port);
-    support::useServerSettingsThrough(relay.port());
-    auto& board = apptest::load("TestDesign");
+    auto& board = repairHeldByTheRelay();
     QProgressBar* bar = board.progressBar();
     ASSERT_NE(bar, nullptr);
-
-    relay.holdStatement("REPAIR TABLE t_antri");
-    app::enterRepairMode(board);
     testing::internal::CaptureStderr();
     for (int i = 1; i <= 51; ++i)
         board.raise("Timer5_Timer");
@@ -92,10 +109,7 @@ TEST_F(RepairBesideTest, TheBoardGoesOnWhileTheServerHoldsTheRepairAndTheHoldIsS
     }
     EXPECT_EQ(bar->value(), 50);
     relay.release();
-    for (int i = 0; i < 600 && bar->value() == 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        board.raise("Timer5_Timer");
-    }
+    tickUntilTheStepEnds(board);
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(held) << "the repair never reached the relay";
@@ -122,4 +136,27 @@ TEST_F(RepairBesideTest, TheBoardGoesOnWhileTheServerHoldsTheRepairAndTheHoldIsS
     EXPECT_FALSE(board.isControlVisible("PicError")) << pollErr;
     EXPECT_TRUE(board.timerEnabled("Timer1")) << pollErr;
     EXPECT_EQ(support::rows("SELECT COUNT(*) FROM antrian_orq.t_antri"), rowsBefore);
+}
+
+// The repair step takes the sleeper in force when it starts: one installed in
+// its place while the step runs (a test's double put back) is never reached
+// from the step's thread.
+TEST_F(RepairBesideTest, TheStepKeepsTheSleeperItStartedWith)
+{
+    auto& board = repairHeldByTheRelay();
+    const auto atStart = std::make_shared<support::RecordingSleeper>();
+    bool held = false;
+    {
+        const support::Installed<platform::os::Sleeper> installed{platform::os::setSleeper, atStart};
+        for (int i = 1; i <= 51; ++i)
+            board.raise("Timer5_Timer");
+        held = relay.waitHeld(std::chrono::seconds(30));
+    }
+    // The fixture's sleeper is back in place while the server holds the repair.
+    relay.release();
+    tickUntilTheStepEnds(board);
+    EXPECT_TRUE(held) << "the repair never reached the relay";
+    EXPECT_EQ(board.progressBar()->value(), 51);
+    EXPECT_EQ(atStart->waits, std::vector<int>{2000});
+    EXPECT_TRUE(doubles.sleeper->waits.empty());
 }

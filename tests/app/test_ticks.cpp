@@ -15,6 +15,7 @@
 #include "support/mariadb_server.h"
 #include "support/platform_doubles.h"
 #include "support/text.h"
+#include "support/threads_refused.h"
 
 #include <QDir>
 #include <QProcess>
@@ -270,23 +271,6 @@ TEST_F(AppTest, ThePlusKeyTicketIsPrinted)
 
 // ----------------------------------------------------------------- repair
 
-// Records, at each sleep, whether the repair timer was on. The repair's pause
-// runs beside the board's thread, which only raises ticks meanwhile and
-// leaves the timers alone.
-class TimerWatchingSleeper final : public platform::os::Sleeper {
-public:
-    void sleep(int milliseconds) override
-    {
-        waits.push_back(milliseconds);
-        if (form)
-            timerOnDuringSleep.push_back(form->timerEnabled(timer));
-    }
-    boards::BoardForm* form = nullptr;
-    std::string timer;
-    std::vector<int> waits;
-    std::vector<bool> timerOnDuringSleep;
-};
-
 // Raises the repair tick while the bar holds half-way, until the repair step
 // beside the board's thread has ended (a minute at most): the tick that
 // finds it ended moves the bar on.
@@ -306,9 +290,7 @@ TEST_F(AppTest, TheRepairCycleInVirtualTime)
         const std::string repairTimer = board.variant()->repairTimer();
         const std::string keypadTimer = board.variant()->keypadTimer();
         const std::string tick = repairTimer + "_Timer";
-        auto sleeper = std::make_shared<TimerWatchingSleeper>();
-        sleeper->form = &board;
-        sleeper->timer = repairTimer;
+        auto sleeper = std::make_shared<support::RecordingSleeper>();
         support::Installed<platform::os::Sleeper> installedSleeper{platform::os::setSleeper, sleeper};
         support::adminExec("DELETE FROM antrian_orq.t_antri");
         support::adminExec("INSERT INTO antrian_orq.t_antri (tgl, no_antri, loket, ket) VALUES "
@@ -331,10 +313,10 @@ TEST_F(AppTest, TheRepairCycleInVirtualTime)
             EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "0");
             board.raise(tick); // the 51st starts the repair step; the bar holds until it ends
             EXPECT_EQ(bar->value(), 50);
+            // The timer ticks on through the step, only asking whether it ended.
+            EXPECT_TRUE(board.timerEnabled(repairTimer));
             tickThroughRepairStep(board, tick);
             EXPECT_EQ(sleeper->waits, std::vector<int>(std::size_t(round), 2000));
-            // The timer ticks on through the step, only asking whether it ended.
-            EXPECT_EQ(sleeper->timerOnDuringSleep, std::vector<bool>(std::size_t(round), true));
             EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
             EXPECT_TRUE(board.timerEnabled(repairTimer));
             EXPECT_EQ(bar->value(), 51);
@@ -375,6 +357,64 @@ TEST_F(AppTest, AFailingRepairStillEndsTheCycle)
     EXPECT_FALSE(board.timerEnabled("Timer5"));
     EXPECT_FALSE(board.isControlVisible("PicError"));
     EXPECT_TRUE(doubles.boxes->shown.empty());
+}
+
+// With no thread or memory left for the repair step, the step has failed: it
+// is said once, not tried again at every tick, and the cycle runs to its end
+// as after a failed repair, the call poll then trying again.
+TEST_F(AppTest, ARepairStepThatCannotStartIsAFailedStepSaidOnce)
+{
+    auto& board = apptest::load("TestDesign");
+    support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='0'");
+    app::enterRepairMode(board);
+    for (int i = 1; i <= 50; ++i)
+        board.raise("Timer5_Timer");
+    std::string err;
+    {
+        const support::ThreadsRefused refused;
+        testing::internal::CaptureStderr();
+        for (int i = 51; i <= 100; ++i)
+            EXPECT_NO_THROW(board.raise("Timer5_Timer")) << "tick " << i;
+        err = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(err, "Display: the repair of the queue tables failed: its thread could not start (Resource "
+                   "temporarily unavailable)\n");
+    EXPECT_EQ(board.progressBar()->value(), 100);
+    EXPECT_TRUE(board.timerEnabled("Timer1"));
+    EXPECT_FALSE(board.timerEnabled("Timer5"));
+    EXPECT_FALSE(board.isControlVisible("PicError"));
+    EXPECT_TRUE(doubles.sleeper->waits.empty());
+    EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "0");
+}
+
+// A form unloaded during its repair leaves its step behind. The next load of
+// the form starts its cycle with a repair of its own and waits for it, never
+// taking the earlier step's result for it.
+TEST_F(AppTest, ACycleAfterTheFormWasUnloadedDuringItsRepairRepairsAnew)
+{
+    support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='0'");
+    {
+        auto& unloaded = apptest::load("TestDesign");
+        app::enterRepairMode(unloaded);
+        for (int i = 1; i <= 51; ++i) // the 51st starts the step
+            unloaded.raise("Timer5_Timer");
+        boards::forms().unload("TestDesign");
+    }
+    // The earlier step runs to its end unasked: the flag it sets last is set.
+    for (int i = 0; i < 600 && rows("SELECT jmlh_error FROM antrian_orq.cek_error") != "1"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
+    support::adminExec("UPDATE antrian_orq.cek_error SET jmlh_error='0'");
+
+    auto& board = apptest::load("TestDesign");
+    app::enterRepairMode(board);
+    for (int i = 1; i <= 51; ++i)
+        board.raise("Timer5_Timer");
+    EXPECT_EQ(board.progressBar()->value(), 50) << "the bar holds for the cycle's own step";
+    tickThroughRepairStep(board, "Timer5_Timer");
+    EXPECT_EQ(board.progressBar()->value(), 51);
+    EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
+    EXPECT_EQ(doubles.sleeper->waits, (std::vector<int>{2000, 2000}));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace fs = std::filesystem;
 using support::readFile;
@@ -359,15 +360,50 @@ namespace {
 // A folder where link() fails as on FAT or exFAT, on a file system that has
 // a rename refusing to replace (as the kernel's own FAT and exFAT drivers do).
 std::atomic<bool> linksRefused{false};
+
+// The moment at which the day's first file appears, filed by another board of
+// the PC after this backup looked for it and before it names its whole dump:
+// when a hard link of the dump has failed, or when the file system has then
+// refused a rename that never replaces (FUSE), each time right before the
+// backup names the dump another way.
+enum class Appears { Never, AfterFailedLink, AfterRefusedNoReplace };
+std::atomic<Appears> appears{Appears::Never};
+const std::string kFiledMeanwhile = "-- the day's first backup, filed by another board\n";
+
+// Files the day's first file under `to`, once, when `now` is its moment and
+// the dump `from` is being named in the same folder.
+void fileMeanwhile(Appears now, const char* from, const char* to)
+{
+    if (appears != now || fs::path(from).parent_path() != fs::path(to).parent_path())
+        return;
+    const int error = errno;
+    if (const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+        (void)!::write(fd, kFiledMeanwhile.data(), kFiledMeanwhile.size());
+        ::close(fd);
+    }
+    appears = Appears::Never;
+    errno = error;
+}
 } // namespace
 
 extern "C" int link(const char* from, const char* to) noexcept
 {
-    if (linksRefused) {
+    int done = -1;
+    if (linksRefused)
         errno = EPERM;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+    else
+        done = static_cast<int>(::syscall(SYS_linkat, AT_FDCWD, from, AT_FDCWD, to, 0));
+    if (done != 0)
+        fileMeanwhile(Appears::AfterFailedLink, from, to);
+    return done;
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept
+{
+    const int done = static_cast<int>(::syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags));
+    if (done != 0 && (errno == EINVAL || errno == ENOSYS))
+        fileMeanwhile(Appears::AfterRefusedNoReplace, from, to);
+    return done;
 }
 
 TEST_F(BackupTest, WithoutHardLinksTheDaysNameIsGivenByARenameThatNeverReplaces)
@@ -388,6 +424,82 @@ TEST_F(BackupTest, WithoutHardLinksTheDaysNameIsGivenByARenameThatNeverReplaces)
     ASSERT_EQ(stat(today().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+
+namespace {
+
+// Where the day's file is named: a folder without hard links on a file system
+// that refuses to replace by itself, or a real FAT32 or exFAT stick.
+enum class Where { RefusedLinks, Fat32, ExFat };
+
+struct FiledMeanwhileTest : BackupTest, testing::WithParamInterface<Where> {};
+
+} // namespace
+
+// The day's first file may appear after this backup found none, while its
+// dump is still to be named (another board of the PC filed it meanwhile).
+// It stays as it is, and nothing of this backup is left, with the dump
+// inside the folder (the default) and outside it, at each moment it may
+// appear where the folder lies.
+TEST_P(FiledMeanwhileTest, TheDaysFirstFileStaysWhenItAppearsBeforeTheNaming)
+{
+    std::optional<support::UsbStick> stick;
+    fs::path base = folder().parent_path() / "filed-meanwhile";
+    if (GetParam() != Where::RefusedLinks) {
+        const auto kind = GetParam() == Where::Fat32 ? support::UsbStick::Kind::Fat32 : support::UsbStick::Kind::ExFat;
+        stick.emplace(kind);
+        if (!stick->mounted())
+            GTEST_SKIP() << "no " << support::UsbStick::name(kind) << " here: " << stick->whyNot();
+        base = stick->dir();
+    }
+    fs::create_directories(base);
+    // The dump outside the folder lies on another file system, whence it is
+    // copied into the folder first.
+    fs::path outside;
+    for (const fs::path& disk : {fs::path("/dev/shm"), folder().parent_path()}) {
+        struct stat a {}, b {};
+        if (outside.empty() && stat(disk.c_str(), &a) == 0 && stat(base.c_str(), &b) == 0 && a.st_dev != b.st_dev)
+            outside = disk / ("display-dump-outside-" + std::to_string(getpid()));
+    }
+    if (outside.empty())
+        GTEST_SKIP() << "no second file system for the dump here";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    // A file system that keeps no hard links but refuses to replace by itself
+    // never comes to the look before a rename.
+    std::vector<Appears> moments = {Appears::AfterFailedLink};
+    if (stick)
+        moments.push_back(Appears::AfterRefusedNoReplace);
+    linksRefused = GetParam() == Where::RefusedLinks;
+    for (const Appears moment : moments)
+        for (const bool dumpOutside : {false, true}) {
+            SCOPED_TRACE(std::string(moment == Appears::AfterFailedLink ? "after the failed link"
+                                                                        : "after the refused no-replace rename") +
+                         (dumpOutside ? ", the dump outside the folder" : ", the dump inside the folder"));
+            const fs::path sub = base / (dumpOutside ? "outside" : "inside") / "sub";
+            fs::remove_all(sub);
+            settings::config().backupFolder = sub.string();
+            settings::config().backupTempFile = dumpOutside ? (outside / "dbmelati.sql").string() : "";
+            appears = moment;
+            testing::internal::CaptureStderr();
+            startup::BackUp_Database();
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(appears, Appears::Never) << "the backup never came to that moment";
+            appears = Appears::Never;
+            EXPECT_EQ(err, stick ? noModesLine(sub) : "");
+            EXPECT_EQ(readFile(today()), kFiledMeanwhile);
+            EXPECT_EQ(namesIn(sub), std::vector<std::string>{today().filename().string()});
+            EXPECT_TRUE(fs::is_empty(outside));
+        }
+    linksRefused = false;
+    fs::remove_all(outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOfNaming, FiledMeanwhileTest,
+                         testing::Values(Where::RefusedLinks, Where::Fat32, Where::ExFat), [](const auto& param) {
+                             return std::string(param.param == Where::RefusedLinks ? "RefusedLinks"
+                                                : param.param == Where::Fat32      ? "FAT32"
+                                                                                   : "exFAT");
+                         });
 
 // A line that names a command names its program only, whatever the setting
 // glued to it: an open quote, a quote inside the first word, a password=

@@ -75,17 +75,19 @@ TEST_F(PowerSilenceTest, ACommandWhoseClearMetASilenceRunsOnceWhateverBecameOfTh
         int ends;
         const char* line;
     } cases[] = {
-        {"3", "COMMIT", {reboot}, 0, "the power command restart (t_shutdown.matikan = 3), whose clear met the database "
-                                     "outage, was cleared by the server after all; it is carried out now"},
+        {"3", "COMMIT", {reboot}, 0,
+         "the power command restart (t_shutdown.matikan = 3), whose clear met the database outage, is taken as "
+         "cleared by the server after all (t_shutdown.matikan reads 0, as after its clear or after another "
+         "program's cancel); it is carried out now"},
         {"3", "Update t_shutdown", {reboot}, 0,
          "the power command restart (t_shutdown.matikan = 3), whose clear met the database outage, was not cleared "
          "then; it is cleared and carried out now"},
-        {"2", "COMMIT", {poweroff}, 0, "shutdown (t_shutdown.matikan = 2), whose clear met the database outage, was "
-                                       "cleared by the server after all"},
+        {"2", "COMMIT", {poweroff}, 0, "shutdown (t_shutdown.matikan = 2), whose clear met the database outage, is "
+                                       "taken as cleared by the server after all"},
         {"2", "Update t_shutdown", {poweroff}, 0,
          "shutdown (t_shutdown.matikan = 2), whose clear met the database outage, was not cleared then"},
-        {"1", "COMMIT", {}, 1, "quit (t_shutdown.matikan = 1), whose clear met the database outage, was cleared by "
-                               "the server after all"},
+        {"1", "COMMIT", {}, 1, "quit (t_shutdown.matikan = 1), whose clear met the database outage, is taken as "
+                               "cleared by the server after all"},
         {"1", "Update t_shutdown", {}, 1,
          "quit (t_shutdown.matikan = 1), whose clear met the database outage, was not cleared then"},
     };

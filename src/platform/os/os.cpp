@@ -39,6 +39,7 @@ public:
 } // namespace
 
 Sleeper& sleeper() { return *serviceSlot<Sleeper, RealSleeper>(); }
+std::shared_ptr<Sleeper> heldSleeper() { return heldService<Sleeper, RealSleeper>(); }
 Terminator& terminator() { return *serviceSlot<Terminator, RealTerminator>(); }
 std::shared_ptr<Sleeper> setSleeper(std::shared_ptr<Sleeper> s) { return replaceService<Sleeper, RealSleeper>(std::move(s)); }
 std::shared_ptr<Terminator> setTerminator(std::shared_ptr<Terminator> t)

@@ -24,6 +24,9 @@ public:
 };
 
 Sleeper& sleeper();
+// The installed sleeper, for a thread beside the board's to keep (see
+// platform/service.h); taken on the board's thread, where sleepers are installed.
+std::shared_ptr<Sleeper> heldSleeper();
 Terminator& terminator();
 // Installs another implementation (tests); returns the previous one.
 std::shared_ptr<Sleeper> setSleeper(std::shared_ptr<Sleeper> s);

@@ -3,6 +3,8 @@
 #include "platform/os/log.h"
 #include "platform/words.h"
 
+#include <QStringDecoder>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,62 +52,42 @@ int lineAtEnd(const std::string& text)
     return line;
 }
 
-void appendUtf8(std::string& out, char32_t c)
+// The place of the first half of a character pair that stands alone in
+// `text`, or -1. Qt's decoder passes such halves through, and
+// QString::isValidUtf16 tells only whether there is one, not where: the line
+// that holds it, and whether it is the cut-off end of the file, need its place.
+qsizetype loneSurrogateAt(const QString& text)
 {
-    const auto byte = [&out](char32_t b) { out += static_cast<char>(b); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xC0 | (c >> 6));
-        byte(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        byte(0xE0 | (c >> 12));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
-    } else {
-        byte(0xF0 | (c >> 18));
-        byte(0x80 | ((c >> 12) & 0x3F));
-        byte(0x80 | ((c >> 6) & 0x3F));
-        byte(0x80 | (c & 0x3F));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return i;
     }
+    return -1;
 }
 
-// UTF-16 in the given byte order, its mark taken off. A file whose last
-// character is cut in half (a copy that stopped, a full disk) or that holds
-// half of a character pair alone is not whole: its values cannot be trusted
-// to be the ones written, so none of them is used.
+// UTF-16 in the given byte order, with its mark. A file whose last character
+// is cut in half (a copy that stopped, a full disk) or that holds half of a
+// character pair alone is not whole: its values cannot be trusted to be the
+// ones written, so none of them is used. Qt's decoder drops a last odd byte
+// without a word, so the count is looked at first.
 Decoded fromUtf16(std::string_view bytes, bool bigEndian)
 {
-    const auto unitAt = [&](std::size_t i) {
-        const auto hi = static_cast<unsigned char>(bytes[bigEndian ? i : i + 1]);
-        const auto lo = static_cast<unsigned char>(bytes[bigEndian ? i + 1 : i]);
-        return static_cast<char32_t>(hi << 8 | lo);
-    };
-    const auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-    const auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
-    Decoded out;
     const std::string cut = "UTF-16 cut off in the middle of a character at its end";
-    if (bytes.size() % 2 != 0) {
-        out.problem = cut + " (an odd number of bytes)";
-        return out;
-    }
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
-        char32_t c = unitAt(i);
-        if (isHigh(c) && i + 2 == bytes.size()) {
-            out.problem = cut + " (the first half of a character pair)";
-            return out;
-        }
-        if (isHigh(c) && isLow(unitAt(i + 2))) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
-            i += 2;
-        } else if (isHigh(c) || isLow(c)) {
-            out.problem = "UTF-16 with half of a character pair alone (a lone surrogate), so the file is not whole";
-            out.line = lineAtEnd(out.text);
-            return out;
-        }
-        appendUtf8(out.text, c);
-    }
-    return out;
+    if (bytes.size() % 2 != 0)
+        return {{}, cut + " (an odd number of bytes)"};
+    // The decoder takes the byte-order mark off.
+    QStringDecoder decode(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    const QString text = decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const qsizetype lone = text.isValidUtf16() ? -1 : loneSurrogateAt(text);
+    if (lone < 0)
+        return {text.toStdString(), {}};
+    if (lone == text.size() - 1 && text[lone].isHighSurrogate())
+        return {{}, cut + " (the first half of a character pair)"};
+    return {{},
+            "UTF-16 with half of a character pair alone (a lone surrogate), so the file is not whole",
+            lineAtEnd(text.first(lone).toStdString())};
 }
 
 // Windows editors save "Unicode" as UTF-16 (little-endian, or big-endian)
@@ -122,7 +104,7 @@ Decoded utf8Text(const std::string& bytes)
         return {{}, "UTF-32, which the board does not read"};
     const bool little = startsWith("\xFF\xFE"), big = startsWith("\xFE\xFF");
     if (little || big)
-        return fromUtf16(std::string_view(bytes).substr(2), big);
+        return fromUtf16(bytes, big);
     const auto nuls = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
     if (nuls > 0 && nuls * 4 >= bytes.size())
         return {{}, "UTF-16 or UTF-32 without a byte-order mark (its bytes are largely NULs), which the board does "
