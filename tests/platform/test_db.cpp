@@ -587,6 +587,58 @@ TEST_F(DbTest, ACommitGivenUpToASilenceMayStillBeCarriedOut)
     EXPECT_EQ(support::logLinesWith(err, {"did not answer for 2 s"}), 1) << err;
 }
 
+// A one-off connection (an upkeep step, the start-up's administrator) that
+// loses its server, or meets one that stops answering, gives its statement
+// up and is done: nothing opens it again, at a statement or beside its
+// caller's thread, so that it ends at once, and its line promises no more.
+TEST_F(DbTest, AOneOffConnectionGivesItsStatementUpAndIsNotOpenedAgain)
+{
+    conn->execute("INSERT INTO t VALUES (1,'before',NULL)");
+    struct Case {
+        const char* name;
+        bool silent; // else its session is killed
+        const char* line;
+    } cases[] = {
+        {"a silent server", true, "the database server 127.0.0.1:"},
+        {"a lost connection", false, "the database connection was lost ("},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        support::Relay relay(support::server().port);
+        testing::internal::CaptureStderr();
+        {
+            Connection c(Connection::Lifetime::OneOff);
+            c.setLockWait(1);
+            c.setAnswerWait(2);
+            c.open(relayConnectionString(relay));
+            if (k.silent)
+                relay.holdStatement("SELECT name FROM t");
+            else
+                killSession(c);
+            EXPECT_EQ(failureOf([&] { c.query("SELECT name FROM t"); }).first, ErrorKind::ConnectionLost);
+            try {
+                c.query("SELECT name FROM t");
+                ADD_FAILURE() << "the connection was opened again";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), objectClosed().number()) << e.description();
+            }
+            EXPECT_FALSE(c.isOpen());
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        relay.release();
+        // The open, and no other: nothing was tried again, and nothing was
+        // left to wait for when the connection ended.
+        EXPECT_EQ(relay.connections(), 1);
+        // One line, which says what happened and no more.
+        EXPECT_EQ(support::logLinesWith(err, {}), 1) << err;
+        EXPECT_EQ(support::logLinesWith(err, {k.line}), 1) << err;
+        EXPECT_EQ(support::occurrences(err, "; the statement is given up\n"), 1u) << err;
+        if (k.silent) {
+            EXPECT_EQ(support::logLinesWith(err, {"did not answer for 2 s; the statement is given up"}), 1) << err;
+        }
+    }
+}
+
 // A server that greets late, as one that looks its client's name up in a DNS
 // server that does not answer (10 s with one such name server, 20 s with
 // two): slow, not silent. After the board's connection was lost, the reopen
