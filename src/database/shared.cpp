@@ -210,6 +210,8 @@ long Upkeep::execute(const std::string& sql) const
     return inOwnTransaction(*c, sql, {});
 }
 
+void Upkeep::repairSmallTable(const std::string& table) const { execute("REPAIR TABLE " + table); }
+
 void Repair_Table(const std::string& table) { Upkeep().repairTable(table); }
 
 void Open_Rs1(const std::string& sql, const Params& params) { openSlot(Rs1, sql, params); }

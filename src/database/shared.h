@@ -106,6 +106,12 @@ public:
     // with the board's session settings and answer wait.
     long execute(const std::string& sql) const;
 
+    // "REPAIR TABLE <table>" of a table of a handful of rows (the print
+    // queue) as execute() runs a statement: with the board's answer wait, so
+    // that a repair on the board's thread while the board runs holds it no
+    // longer than any statement when the server stops answering.
+    void repairSmallTable(const std::string& table) const;
+
 private:
     std::unique_ptr<platform::db::Connection> open(int answerWait) const;
 
