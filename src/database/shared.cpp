@@ -38,17 +38,30 @@ int answerWaitSeconds(int lockWaitSeconds)
     return lockWaitSeconds + kWorkMarginSeconds;
 }
 
+// A connection, not yet open, with the board's session settings: short lock
+// waits, set again at every reopen (another program's open transaction, row
+// locks of 50 s by default, or its LOCK TABLES, table and metadata locks of a
+// day by default, must not freeze the board), and an answer wait.
+std::unique_ptr<Connection> withSession(Connection::Lifetime lifetime, int lockWaitSeconds, int answerWait)
+{
+    auto c = std::make_unique<Connection>(lifetime);
+    c->setLockWait(lockWaitSeconds);
+    c->setAnswerWait(answerWait);
+    return c;
+}
+
 } // namespace
 
 std::unique_ptr<Connection> newConnection()
 {
-    auto c = std::make_unique<Connection>();
-    // Short lock waits, set again at every reopen: another program's open
-    // transaction (row locks, 50 s by default) or its LOCK TABLES (table and
-    // metadata locks, a day by default) must not freeze the board.
-    c->setLockWait(config().lockWaitSeconds);
-    c->setAnswerWait(answerWaitSeconds(config().lockWaitSeconds));
-    return c;
+    const int lockWait = config().lockWaitSeconds;
+    return withSession(Connection::Lifetime::Lasting, lockWait, answerWaitSeconds(lockWait));
+}
+
+std::unique_ptr<Connection> oneOffConnection()
+{
+    const int lockWait = config().lockWaitSeconds;
+    return withSession(Connection::Lifetime::OneOff, lockWait, answerWaitSeconds(lockWait));
 }
 
 LockWait::LockWait(int seconds) : conn_(Conn.get())
@@ -160,11 +173,9 @@ Upkeep::Upkeep()
 {
 }
 
-std::unique_ptr<Connection> Upkeep::open(int answerWaitSeconds) const
+std::unique_ptr<Connection> Upkeep::open(int answerWait) const
 {
-    auto c = std::make_unique<Connection>();
-    c->setLockWait(lockWaitSeconds_);
-    c->setAnswerWait(answerWaitSeconds);
+    auto c = withSession(Connection::Lifetime::OneOff, lockWaitSeconds_, answerWait);
     c->open(connectionString_);
     return c;
 }
@@ -199,6 +210,8 @@ long Upkeep::execute(const std::string& sql) const
     return inOwnTransaction(*c, sql, {});
 }
 
+void Upkeep::repairSmallTable(const std::string& table) const { execute("REPAIR TABLE " + table); }
+
 void Repair_Table(const std::string& table) { Upkeep().repairTable(table); }
 
 void Open_Rs1(const std::string& sql, const Params& params) { openSlot(Rs1, sql, params); }
@@ -219,7 +232,7 @@ std::optional<std::string> connectionFailure(const std::exception& e)
         return "the database is not reachable";
     const auto* db = dynamic_cast<const platform::db::DbError*>(&e);
     if (db && db->kind() == platform::db::ErrorKind::ConnectionLost)
-        return "the database connection was lost and is opened again at the next statement";
+        return "the database connection was lost; the next tick tries again";
     return std::nullopt;
 }
 

@@ -45,9 +45,10 @@ std::int16_t toInt16(const platform::db::Value& v, Int16Rule rule);
 
 // A failure of the connection to the server as a tick's log line says it:
 // "the database is not reachable" when opening the connection found no
-// server, "the database connection was lost and is opened again at the next
-// statement" when an open connection dropped (a server restart, a KILL of the
-// board's connection); nothing for any other failure.
+// server, "the database connection was lost; the next tick tries again" when
+// an open connection dropped (a server restart, a KILL of the board's
+// connection) or its server went silent; nothing for any other failure. What
+// becomes of the connection itself its own line says.
 std::optional<std::string> connectionFailure(const std::exception& e);
 
 // Runs one statement on Conn in a transaction of its own. A failed statement's
@@ -67,16 +68,21 @@ void Open_Rs4(const std::string& sql, const Params& params = {});
 void Open_Rs5(const std::string& sql, const Params& params = {});
 
 // A connection with the board's session settings (short lock waits) and
-// its answer wait.
+// its answer wait, for the run (Conn): opened again when lost or silent.
 std::unique_ptr<platform::db::Connection> newConnection();
 
-// A connection of its own on the board's database for its upkeep (REPAIR
-// TABLE, the queue table's indexes): the board's lock waits, but an answer
-// wait long enough for work on years of rows on a slow PC, so that a server
-// busy with it is never taken as silent.
+// The same for a few statements of its own and then closed (the start-up's
+// administrator): once lost or silent it is not opened again, here or
+// beside the caller's thread.
+std::unique_ptr<platform::db::Connection> oneOffConnection();
+
+// A one-off connection of its own on the board's database for its upkeep
+// (REPAIR TABLE, the queue table's indexes): the board's lock waits, but an
+// answer wait long enough for work on years of rows on a slow PC, so that a
+// server busy with it is never taken as silent.
 std::unique_ptr<platform::db::Connection> upkeepConnection();
 
-// The upkeep of the board's tables on short-lived connections of their own.
+// The upkeep of the board's tables on one-off connections of their own.
 // What it needs of the settings is read when it is made, so that made on the
 // board's thread it may work on another: the repair screen repairs beside
 // the board's thread, which goes on meanwhile.
@@ -100,8 +106,14 @@ public:
     // with the board's session settings and answer wait.
     long execute(const std::string& sql) const;
 
+    // "REPAIR TABLE <table>" of a table of a handful of rows (the print
+    // queue) as execute() runs a statement: with the board's answer wait, so
+    // that a repair on the board's thread while the board runs holds it no
+    // longer than any statement when the server stops answering.
+    void repairSmallTable(const std::string& table) const;
+
 private:
-    std::unique_ptr<platform::db::Connection> open(int answerWaitSeconds) const;
+    std::unique_ptr<platform::db::Connection> open(int answerWait) const;
 
     std::string connectionString_;
     std::string server_; // as the lines about it name it

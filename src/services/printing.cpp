@@ -318,13 +318,17 @@ void Cetak_Antrian(const BranchHeader& runningBoard)
         }
         try {
             asAppError([&] {
-                database::Repair_Table("tprint");
+                // The print queue holds a handful of rows: its repair here, on
+                // the board's thread, waits for the server no longer than any
+                // statement of the board.
+                database::Upkeep().repairSmallTable("tprint");
                 printLowest(dateText, runningBoard);
             });
             printLog().succeeded();
         } catch (const AppError& again) {
-            // The request stays queued; the next tick tries it again.
-            printLog().failed("printing a ticket failed after repairing tprint (" + failureText(again) + ")");
+            // The request stays queued; the next tick tries it again. A
+            // silent server the repair's connection has said.
+            printLog().failed("printing a ticket failed after repairing tprint (" + failureText(again) + ")", again);
         }
     }
 }

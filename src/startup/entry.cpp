@@ -63,11 +63,12 @@ void attempt()
 // The administrator's connection, with database.admin_password; where that is
 // refused and an earlier start already gave the administrator
 // database.new_admin_password, with that one. Both refused: the first
-// refusal goes to the caller.
+// refusal goes to the caller. A one-off connection: a statement that fails
+// on it ends this start, and nothing tries it again meanwhile.
 std::unique_ptr<Connection> openAdministrator()
 {
     const auto& cfg = config();
-    auto root = newConnection();
+    auto root = database::oneOffConnection();
     try {
         root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
         return root;
@@ -106,7 +107,7 @@ void finishAdministratorPassword()
     if (cfg.newAdminPassword == cfg.adminPassword)
         return;
     try {
-        newConnection()->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
+        database::oneOffConnection()->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
     } catch (const DbError& e) {
         if (e.kind() == ErrorKind::AccessDenied)
             return; // the password was set, by an earlier start or by hand

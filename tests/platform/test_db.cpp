@@ -66,12 +66,11 @@ std::string relayConnectionString(const support::Relay& relay)
 
 // Ticks on a connection whose server went away, a few a second as the
 // board's keypad and poll do, until a statement reads the row written before
-// or `limit` has passed.
+// or `limit` has passed (a limit on a test that fails, which judges no
+// speed).
 struct Ticks {
     bool back = false;
     int failed = 0;
-    std::chrono::steady_clock::duration longestFailure{}; // of a statement that failed
-    std::chrono::steady_clock::time_point backAt{};
 };
 
 Ticks tickUntilBack(Connection& c, std::chrono::seconds limit)
@@ -79,18 +78,17 @@ Ticks tickUntilBack(Connection& c, std::chrono::seconds limit)
     Ticks ticks;
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!ticks.back && std::chrono::steady_clock::now() < until) {
-        const auto started = std::chrono::steady_clock::now();
         try {
             ticks.back = c.query("SELECT name FROM t").text(std::size_t{0}) == "before";
-            ticks.backAt = std::chrono::steady_clock::now();
         } catch (const DbError&) {
             ++ticks.failed;
-            ticks.longestFailure = std::max(ticks.longestFailure, std::chrono::steady_clock::now() - started);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }
     return ticks;
 }
+
+using Greeting = support::Relay::Greeting;
 
 // Kills the connection's session on the server, as a server restart would
 // drop it.
@@ -587,12 +585,64 @@ TEST_F(DbTest, ACommitGivenUpToASilenceMayStillBeCarriedOut)
     EXPECT_EQ(support::logLinesWith(err, {"did not answer for 2 s"}), 1) << err;
 }
 
+// A one-off connection (an upkeep step, the start-up's administrator) that
+// loses its server, or meets one that stops answering, gives its statement
+// up and is done: nothing opens it again, at a statement or beside its
+// caller's thread, so that it ends at once, and its line promises no more.
+TEST_F(DbTest, AOneOffConnectionGivesItsStatementUpAndIsNotOpenedAgain)
+{
+    conn->execute("INSERT INTO t VALUES (1,'before',NULL)");
+    struct Case {
+        const char* name;
+        bool silent; // else its session is killed
+        const char* line;
+    } cases[] = {
+        {"a silent server", true, "the database server 127.0.0.1:"},
+        {"a lost connection", false, "the database connection was lost ("},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        support::Relay relay(support::server().port);
+        testing::internal::CaptureStderr();
+        {
+            Connection c(Connection::Lifetime::OneOff);
+            c.setLockWait(1);
+            c.setAnswerWait(2);
+            c.open(relayConnectionString(relay));
+            if (k.silent)
+                relay.holdStatement("SELECT name FROM t");
+            else
+                killSession(c);
+            EXPECT_EQ(failureOf([&] { c.query("SELECT name FROM t"); }).first, ErrorKind::ConnectionLost);
+            try {
+                c.query("SELECT name FROM t");
+                ADD_FAILURE() << "the connection was opened again";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.number(), objectClosed().number()) << e.description();
+            }
+            EXPECT_FALSE(c.isOpen());
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        relay.release();
+        // The open, and no other: nothing was tried again, and nothing was
+        // left to wait for when the connection ended.
+        EXPECT_EQ(relay.connections(), 1);
+        // One line, which says what happened and no more.
+        EXPECT_EQ(support::logLinesWith(err, {}), 1) << err;
+        EXPECT_EQ(support::logLinesWith(err, {k.line}), 1) << err;
+        EXPECT_EQ(support::occurrences(err, "; the statement is given up\n"), 1u) << err;
+        if (k.silent) {
+            EXPECT_EQ(support::logLinesWith(err, {"did not answer for 2 s; the statement is given up"}), 1) << err;
+        }
+    }
+}
+
 // A server that greets late, as one that looks its client's name up in a DNS
 // server that does not answer (10 s with one such name server, 20 s with
 // two): slow, not silent. After the board's connection was lost, the reopen
 // at a statement gives up after its short wait and the reopen beside
 // the board's thread meets the greeting, while every statement meanwhile
-// fails before the greeting could have come: none waits for it.
+// fails without opening a connection: none waits for the greeting.
 TEST_F(DbTest, ALostConnectionComesBackBesideFromAServerSlowToGreet)
 {
     conn->execute("INSERT INTO t VALUES (1,'before',NULL)");
@@ -606,11 +656,19 @@ TEST_F(DbTest, ALostConnectionComesBackBesideFromAServerSlowToGreet)
         relay.holdGreeting(greeting);
         testing::internal::CaptureStderr();
         killSession(c);
-        const Ticks ticks = tickUntilBack(c, greeting + std::chrono::seconds(15));
+        const Ticks ticks = tickUntilBack(c, std::chrono::seconds(60));
         const std::string err = testing::internal::GetCapturedStderr();
+        const auto greetings = relay.greetings();
         EXPECT_TRUE(ticks.back) << "the server greets, but the connection did not come back";
         EXPECT_GE(ticks.failed, 3) << "the lost statement, the reopen at a statement, one while the try beside waits";
-        EXPECT_LT(ticks.longestFailure, greeting) << "a statement waited for the greeting";
+        // The first open; the reopen at a statement, which gave up before its
+        // greeting came; the try beside, which met it. Every other statement
+        // on the board's thread opened nothing (a second try may have started
+        // beside, and still wait).
+        ASSERT_GE(greetings.size(), 3u);
+        EXPECT_EQ(greetings[1], Greeting::GivenUp);
+        EXPECT_EQ(greetings[2], Greeting::Came);
+        EXPECT_EQ(std::count(greetings.begin(), greetings.end(), Greeting::GivenUp), 1);
         EXPECT_EQ(support::logLinesWith(err, {"the database connection was lost"}), 1) << err;
         EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
         EXPECT_EQ(c.query(kLockWaits).text(std::size_t{0}), "2/2");
@@ -636,13 +694,17 @@ TEST_F(DbTest, ATryWhoseGreetingIsLostDoesNotHoldTheReturnBack)
     for (int i = 0; i < 50 && relay.connections() < opened + 2; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(relay.connections(), opened + 2) << "the try beside has not started";
-    const auto lostTryStarted = std::chrono::steady_clock::now();
     relay.holdGreeting(std::chrono::seconds(12));
     const Ticks ticks = tickUntilBack(c, std::chrono::seconds(60));
+    const auto greetings = relay.greetings();
     ASSERT_TRUE(ticks.back) << "the server greets, but the connection did not come back";
-    // Waiting for each try to give up before the next, the return would have
-    // come only after the lost try's whole wait and the next one's 12 s.
-    EXPECT_LT(ticks.backAt - lostTryStarted, std::chrono::seconds(30));
+    // The connection came back through the next try while the lost one still
+    // waited for its greeting: had each try waited out its greeting before
+    // the next, the lost one would have given up first.
+    ASSERT_GE(greetings.size(), static_cast<std::size_t>(opened + 3));
+    EXPECT_EQ(greetings[opened], Greeting::GivenUp) << "the reopen at a statement";
+    EXPECT_EQ(greetings[opened + 1], Greeting::Held) << "the lost try";
+    EXPECT_EQ(greetings[opened + 2], Greeting::Came) << "the next try";
 }
 
 // A reopen beside the board's thread that cannot start its thread (no

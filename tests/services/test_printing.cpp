@@ -10,6 +10,8 @@
 #include "support/mariadb_server.h"
 #include "support/pdf.h"
 #include "support/platform_doubles.h"
+#include "support/relay.h"
+#include "support/text.h"
 
 #include <QDir>
 #include <QPainter>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 namespace {
@@ -423,6 +426,47 @@ TEST_F(PrintTest, AFailedRetryAfterTheRepairEndsTheTickQuietly)
     EXPECT_TRUE(doubles.boxes->shown.empty());
     EXPECT_NE(err.find("after repairing tprint"), std::string::npos) << err;
     // The next tick removes the printed request without printing it again.
+    tick();
+    EXPECT_TRUE(newPdfs().empty());
+    EXPECT_EQ(printQueue(), "");
+}
+
+// The print queue's repair runs on the board's thread while the board runs:
+// a server that stops answering under it holds the board no longer than
+// any statement of the board (the lock wait and 10 s), and the repair's
+// connection is given up, not tried again. The server carries the repair
+// out when it runs again, and the next tick removes the printed request
+// without printing it twice.
+TEST_F(PrintTest, ARepairThatMeetsASilentServerIsGivenUpAfterTheBoardsAnswerWait)
+{
+    queueRequests("(12,'Teller',12)");
+    failDeletes(1, 1194);
+    // The repair's connection goes through the relay (with a lock wait of
+    // 1 s, so an answer wait of 11 s); the board's own stays on the socket.
+    support::Relay relay(support::server().port);
+    const settings::Config printing = settings::config();
+    support::useServerSettingsThrough(relay.port());
+    settings::config().pdfFolder = printing.pdfFolder;
+    settings::config().ticketLogo = printing.ticketLogo;
+    // Held longer than the board's answer wait, far less than the start-up
+    // repair's.
+    relay.holdStatement("REPAIR TABLE tprint", std::chrono::seconds(60));
+    testing::internal::CaptureStderr();
+    tick();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(relay.waitHeld(std::chrono::seconds(0))) << "the repair never reached the server";
+    EXPECT_FALSE(relay.forwarded()) << "the tick waited until the server had the repair";
+    EXPECT_EQ(relay.connections(), 1) << "the repair's connection was tried again";
+    EXPECT_EQ(support::logLinesWith(err, {"the database server 127.0.0.1:" + std::to_string(relay.port()) +
+                                          " did not answer for 11 s; the statement is given up"}),
+              1)
+        << err;
+    EXPECT_EQ(support::logLinesWith(err, {}), 1) << err;
+    EXPECT_EQ(newPdfs().size(), 1u);
+    EXPECT_EQ(printQueue(), "12,Teller,12");
+    EXPECT_TRUE(doubles.boxes->shown.empty());
+
+    relay.release();
     tick();
     EXPECT_TRUE(newPdfs().empty());
     EXPECT_EQ(printQueue(), "");

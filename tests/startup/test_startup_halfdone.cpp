@@ -72,33 +72,47 @@ TEST_F(HalfDoneStartTest, TheNextStartFinishesWhatAStartCutOffInItsAccountRepair
     struct Case {
         const char* held;
         bool later; // the server carries the statement out once it runs again; else never
+        // On the administrator's one-off connection, which meets the silence,
+        // gives the statement up and is not tried again; else on the board's
+        // own connection, which is.
+        bool administrator;
         const char* doneWhen; // a query that reads "1" once the late statement is carried out
         std::vector<std::string> lines; // of the next start, each said once
     } cases[] = {
         // The account without its privileges: its own database is refused.
-        {"CREATE USER", true, "SELECT COUNT(*) FROM mysql.user WHERE user='lorvamedia'",
+        {"CREATE USER", true, true, "SELECT COUNT(*) FROM mysql.user WHERE user='lorvamedia'",
          {"the account lorvamedia, made by an earlier start, is kept and given its privileges again"}},
-        {"CREATE USER", false, nullptr, {}},
+        {"CREATE USER", false, true, nullptr, {}},
         // The account works: the next start makes the database, and the
         // administrator still has its empty password.
-        {"GRANT", true,
+        {"GRANT", true, true,
          "SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE GRANTEE='\\'lorvamedia\\'@\\'%\\'' AND "
          "PRIVILEGE_TYPE='SELECT'",
          {"the administrator root@localhost still had database.admin_password, as an earlier start cut off left it; "
           "it now has database.new_admin_password"}},
-        {"GRANT", false, nullptr, {"the account lorvamedia, made by an earlier start, is kept"}},
-        {"SET PASSWORD", true, "SELECT COUNT(*) FROM mysql.user WHERE user='root' AND authentication_string<>''", {}},
-        {"SET PASSWORD", false, nullptr, {"the administrator root@localhost still had database.admin_password"}},
+        {"GRANT", false, true, nullptr, {"the account lorvamedia, made by an earlier start, is kept"}},
+        {"SET PASSWORD", true, false,
+         "SELECT COUNT(*) FROM mysql.user WHERE user='root' AND authentication_string<>''", {}},
+        {"SET PASSWORD", false, false, nullptr,
+         {"the administrator root@localhost still had database.admin_password"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.held) + (c.later ? ", carried out later" : ", never carried out"));
         support::resetServer();
         doubles.boxes->shown.clear();
         relay.holdStatement(c.held);
+        const int opened = relay.connections();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(start()) << "the first start was not cut off";
         const std::string firstErr = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(relay.waitHeld(std::chrono::seconds(0))) << firstErr;
+        if (c.administrator) {
+            // The board's account, refused, and the administrator's: nothing
+            // was tried again before the start ended.
+            EXPECT_EQ(relay.connections() - opened, 2);
+            EXPECT_EQ(support::occurrences(firstErr, " did not answer for 11 s; the statement is given up\n"), 1u)
+                << firstErr;
+        }
         // A failure inside a repair: the runtime's report ends that start.
         ASSERT_EQ(doubles.boxes->shown.size(), 1u) << firstErr;
         EXPECT_EQ(doubles.boxes->shown[0].title, "Display");

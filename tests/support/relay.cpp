@@ -25,6 +25,16 @@ struct Relay::Link {
     std::chrono::milliseconds delay{0};
     int running = 2;
     bool closed = false;
+    Greeting greeting = Greeting::Held; // once the delay has passed
+
+    // Whether the client has closed its end. Nothing comes from a database
+    // client before its greeting, so anything to read is the end. Under `mutex`.
+    bool clientLeft() const
+    {
+        char byte = 0;
+        const ssize_t got = ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
 
     void shutdownBoth()
     {
@@ -211,8 +221,24 @@ void Relay::connectServer(const std::shared_ptr<Link>& link)
         std::lock_guard lock(link->mutex);
         link->server = server;
         link->connecting = false;
+        link->greeting = server < 0 ? Greeting::NoServer : link->clientLeft() ? Greeting::GivenUp : Greeting::Came;
     }
     link->connected.notify_all();
+}
+
+std::vector<Relay::Greeting> Relay::greetings()
+{
+    std::vector<std::shared_ptr<Link>> links;
+    {
+        std::lock_guard lock(mutex_);
+        links = links_;
+    }
+    std::vector<Greeting> out;
+    for (const auto& link : links) {
+        std::lock_guard lock(link->mutex);
+        out.push_back(link->greeting == Greeting::Held && link->clientLeft() ? Greeting::GivenUp : link->greeting);
+    }
+    return out;
 }
 
 void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
@@ -266,6 +292,12 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
     }
     ::shutdown(out, SHUT_WR);
     link->pumpEnded();
+}
+
+void PrintTo(Relay::Greeting greeting, std::ostream* out)
+{
+    static const char* const names[] = {"Held", "GivenUp", "Came", "NoServer"};
+    *out << names[static_cast<int>(greeting)];
 }
 
 } // namespace support

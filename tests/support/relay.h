@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,16 @@ public:
     // Connections accepted so far.
     int connections();
 
+    // What became of a connection's greeting.
+    enum class Greeting {
+        Held,    // held back, its client still waiting for it
+        GivenUp, // its client left before the greeting came
+        Came,    // the server greeted a client that waited for it
+        NoServer // the server could not be reached
+    };
+    // Each connection's, in the order they came.
+    std::vector<Greeting> greetings();
+
 private:
     struct Link;
     void acceptLoop();
@@ -82,5 +93,8 @@ private:
     std::vector<std::thread> threads_;
     std::thread acceptor_;
 };
+
+// A greeting's state by its name, in a test's failure message.
+void PrintTo(Relay::Greeting greeting, std::ostream* out);
 
 } // namespace support

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -181,6 +181,9 @@ long wholeSeconds(std::chrono::steady_clock::duration d)
 struct Connection::Impl {
     using SteadyClock = std::chrono::steady_clock;
 
+    explicit Impl(Lifetime lifetime) : oneOff(lifetime == Lifetime::OneOff) {}
+
+    const bool oneOff; // given up with its statement, never opened again
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
@@ -289,25 +292,40 @@ struct Connection::Impl {
         startTry();
     }
 
-    // Starts one try beside the board's thread. A thread that cannot start
-    // (no threads or memory left) is a failed try, said once an outage; when
-    // no other try is under way the reopen has ended, and the next statement
-    // tries again as when none was under way.
+    // Starts one try beside the board's thread. A try that cannot start (its
+    // thread, or the memory for it or its text, is refused: no threads or
+    // memory left) is a failed try, said once an outage; when no other try is
+    // under way the reopen has ended, and the next statement tries again as
+    // when none was under way.
     void startTry()
     {
-        Try& t = tries.emplace_back();
         try {
+            // The try is made whole beside the list and then moved into it,
+            // which cannot fail: a start that fails leaves no try behind that
+            // would count as under way for ever.
+            std::list<Try> made(1);
+            Try& t = made.front();
             t.thread = std::jthread(
                 [this, &t, text = withWaits(kGreetingWaitSeconds)](std::stop_token stop) { runTry(t, text, stop); });
-        } catch (const std::system_error& e) {
-            tries.pop_back();
-            if (!besideRefusalSaid)
-                platform::os::logLine(std::string("the database connection cannot be tried beside the board now (") +
-                                      e.what() + "); a later statement tries again");
-            besideRefusalSaid = true;
-            std::lock_guard lock(besideMutex);
-            if (triesUnderWay() == 0)
-                besideUnderWay = false;
+            tries.splice(tries.end(), made);
+        } catch (const std::exception& e) {
+            {
+                std::lock_guard lock(besideMutex);
+                // A try that ended meanwhile may have opened the connection:
+                // the reopen is then still under way, and the next statement
+                // takes that connection, not a stale one at the next outage.
+                if (triesUnderWay() == 0 && besideOpened == SQL_NULL_HDBC)
+                    besideUnderWay = false;
+            }
+            if (!besideRefusalSaid) {
+                besideRefusalSaid = true;
+                try {
+                    platform::os::logLine(std::string("the database connection cannot be tried beside the board now (") +
+                                          e.what() + "); a later statement tries again");
+                } catch (...) {
+                    // Without memory the line cannot be made either.
+                }
+            }
             return;
         }
         tryStarted = SteadyClock::now();
@@ -467,11 +485,12 @@ struct Connection::Impl {
     }
 
     // A call that failed: when the connection is gone, close it so that the
-    // next statement opens it again, but never resend this one (the server
-    // may have run it). Runs after the failed statement's handle is freed.
-    // `sent` is when the call went to the server: a call that waited the
-    // whole answer wait met a server that stopped answering (its PC off, its
-    // cable pulled, the process stopped), which nothing else would tell.
+    // next statement opens it again (a one-off connection stays closed: its
+    // caller is done with it), but never resend this one (the server may have
+    // run it). Runs after the failed statement's handle is freed. `sent` is
+    // when the call went to the server: a call that waited the whole answer
+    // wait met a server that stopped answering (its PC off, its cable pulled,
+    // the process stopped), which nothing else would tell.
     [[noreturn]] void failed(const Diagnostic& d, SteadyClock::time_point sent)
     {
         if (!connected || !lost(d))
@@ -479,20 +498,23 @@ struct Connection::Impl {
         lostAt = SteadyClock::now();
         const auto waited = lostAt - sent;
         disconnect();
-        reopenWanted = true;
-        DbError failure(d.native, d.state, d.text, true);
-        if (answerWait && waited + kAnswerWaitSlack >= *answerWait) {
-            platform::os::logLine("the database server " + server + " did not answer for " +
-                                  std::to_string(wholeSeconds(waited)) +
-                                  " s; the statement is given up and the connection tried again while the "
-                                  "program runs");
-            // Not tried again on the board's thread: it would only wait.
+        reopenWanted = !oneOff;
+        const bool silent = answerWait && waited + kAnswerWaitSlack >= *answerWait;
+        const std::string what = silent ? "the database server " + server + " did not answer for " +
+                                              std::to_string(wholeSeconds(waited)) + " s"
+                                        : "the database connection was lost (" + d.text + ")";
+        if (oneOff)
+            platform::os::logLine(what + "; the statement is given up");
+        else if (silent)
+            platform::os::logLine(what + "; the statement is given up and the connection tried again while the "
+                                         "program runs");
+        else
+            platform::os::logLine(what + "; it is opened again at the next statement");
+        // A silent server is not tried again on the board's thread: it would
+        // only wait.
+        if (silent && !oneOff)
             startBeside(DbError(d.native, "08001", d.text, true));
-        } else {
-            platform::os::logLine("the database connection was lost (" + d.text +
-                                  "); it is opened again at the next statement");
-        }
-        throw failure;
+        throw DbError(d.native, d.state, d.text, true);
     }
 
     // A call on the connection itself (autocommit, the end of a transaction).
@@ -568,7 +590,7 @@ struct Connection::Impl {
     }
 };
 
-Connection::Connection() : d_(std::make_unique<Impl>())
+Connection::Connection(Lifetime lifetime) : d_(std::make_unique<Impl>(lifetime))
 {
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d_->env);
     SQLSetEnvAttr(d_->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);

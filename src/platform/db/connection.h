@@ -13,42 +13,56 @@ namespace platform::db {
 
 using Params = std::vector<Value>;
 
-// One ODBC connection, used from one thread (the board's). While the server
-// does not answer it is opened again on threads of its own beside that one,
-// which share only the ODBC environment and the reopen's own guarded state;
-// nothing of the connection is safe to use from two threads.
+// One ODBC connection, used from one thread (its caller's). A lasting
+// connection is opened again on threads of its own beside that one while
+// the server does not answer; those share only the ODBC environment and the
+// reopen's own guarded state. Nothing of the connection is safe to use from
+// two threads.
 //
 // open() waits for the server's greeting as long as a database client
 // commonly does and more (30 s): a server that looks its client's name up
 // in a DNS server that does not answer greets late, but it greets.
 //
 // A connection that the server dropped (a restart, a KILL, a crash), however
-// the driver words it, is closed at the failed statement and opened again,
-// with its session settings, at the next one; the failed statement is never
-// sent again, since the server may have run it. The loss and the return are
-// each logged once. While the server stays away every statement fails at
-// once: a stopped server refuses a reopen at once; a reopen at a statement
-// waits at most 2 s for the greeting, and a server that has not greeted by
-// then is tried beside the board's thread.
+// the driver words it, is closed at the failed statement; the failed
+// statement is never sent again, since the server may have run it. A lasting
+// connection is opened again, with its session settings, at the next
+// statement. The loss and the return are each logged once. While the server
+// stays away every statement fails at once: a stopped server refuses a
+// reopen at once; a reopen at a statement waits at most 2 s for the
+// greeting, and a server that has not greeted by then is tried beside the
+// caller's thread.
 //
 // A server that stops answering without closing anything (its PC off, its
 // cable pulled, its process stopped) is met by the answer wait: the
 // statement that waited it out fails, one line names the server and the
-// wait, and the connection is lost. From then on it is opened again beside
-// the board's thread, so that every statement fails at once until the server
-// answers, and the next statement after that takes the new connection.
-// Beside the board's thread each try waits 30 s for the greeting; one that
-// has waited 10 s gets another beside it (three at most), so that a try
-// whose packets the network lost holds the return up about 10 s at most (a
-// try starts at a statement). Closing, opening or destroying the connection
-// meanwhile waits for the tries under way to end (their 30-s wait for the
-// greeting at most).
+// wait, and the connection is lost. A lasting connection is then opened
+// again beside the caller's thread, so that every statement fails at once
+// until the server answers, and the next statement after that takes the new
+// connection. Beside the caller's thread each try waits 30 s for the
+// greeting; one that has waited 10 s gets another beside it (three at most),
+// so that a try whose packets the network lost holds the return up about
+// 10 s at most (a try starts at a statement). Closing, opening or
+// destroying the connection meanwhile waits for the tries under way to end
+// (their 30-s wait for the greeting at most).
+//
+// A one-off connection serves a few statements and is then closed (an
+// upkeep step, the start-up's administrator): once lost, or silent, it is
+// not opened again, here or beside, its line says only that the statement
+// is given up, and every later statement fails as on a closed connection.
 //
 // The failures of an outage that the connection has said (its loss, a
 // silence, a server still away) come with DbError::said().
 class Connection {
 public:
-    Connection();
+    // What becomes of the connection once its server dropped it or went
+    // silent: see above.
+    enum class Lifetime {
+        Lasting, // the board's own, for the run: opened again
+        OneOff,  // for a few statements: given up with its statement
+    };
+
+    explicit Connection(Lifetime lifetime = Lifetime::Lasting);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
