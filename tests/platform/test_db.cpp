@@ -1,11 +1,10 @@
 #include "platform/db/db.h"
 #include "support/mariadb_server.h"
 #include "support/relay.h"
+#include "support/threads_refused.h"
 #include "support/text.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,31 +95,6 @@ void killSession(Connection& c)
 {
     support::adminExec("KILL " + c.query("SELECT CONNECTION_ID()").text(std::size_t{0}));
 }
-
-// Thread creation fails in this process while one lives: a new thread's
-// stack cannot be mapped, as when threads or memory have run out.
-class ThreadsRefused {
-public:
-    ThreadsRefused()
-    {
-        pthread_getattr_default_np(&previous_);
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
-        pthread_setattr_default_np(&huge);
-        pthread_attr_destroy(&huge);
-    }
-    ~ThreadsRefused()
-    {
-        pthread_setattr_default_np(&previous_);
-        pthread_attr_destroy(&previous_);
-    }
-    ThreadsRefused(const ThreadsRefused&) = delete;
-    ThreadsRefused& operator=(const ThreadsRefused&) = delete;
-
-private:
-    pthread_attr_t previous_;
-};
 
 // The two ways a tick meets a dropped connection first: a read (over the
 // socket the driver then reports 5014, "Write error: Broken pipe") and a write
@@ -722,7 +696,7 @@ TEST_F(DbTest, AReopenWhoseThreadCannotStartIsAFailedReopenSaidOnce)
     {
         support::FrozenServer frozen;
         {
-            ThreadsRefused refused;
+            support::ThreadsRefused refused;
             for (int i = 0; i < 3; ++i) {
                 const auto [kind, text] = failureOf([&] { c.query("SELECT name FROM t"); });
                 EXPECT_EQ(kind, ErrorKind::ConnectionLost) << i << ": " << text;
