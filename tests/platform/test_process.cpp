@@ -218,6 +218,11 @@ TEST_F(ProcessTest, ACommandThatCannotStartIsSaidInOneLine)
         EXPECT_EQ(platform::os::startCommand(command, "shutdown command"), line.empty());
         EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
     }
+    // A path given whole is named the same way, and where it is cut says so.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::os::startCommand(Argv{plainFile.string()}, "settings program"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: the settings program " + (dir / "not").string() +
+                                                          "... could not be started (Permission denied)\n");
 }
 
 // Command settings split at blanks with double quotes keeping a word; unlike

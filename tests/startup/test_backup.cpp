@@ -406,7 +406,9 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
     return done;
 }
 
-TEST_F(BackupTest, WithoutHardLinksTheDaysNameIsGivenByARenameThatNeverReplaces)
+// A day's file that appears while the dump is being named is
+// FiledMeanwhileTest's case; here a second backup of the day finds the first.
+TEST_F(BackupTest, WithoutHardLinksTheDumpIsNamedByARenameAndALaterOneDropped)
 {
     linksRefused = true;
     testing::internal::CaptureStderr();
@@ -561,6 +563,8 @@ TEST_F(BackupTest, TheDumpToolsOwnWordsNeverCarryTheValuesOfItsOptions)
         std::string shown; // what the line keeps of the tool's words
     } cases[] = {
         {"mariadb-dump --pasword=s3cret", "unknown variable 'pasword=...'"},
+        // A value inside a longer one ("root" in the password) hides nothing of it.
+        {"mariadb-dump --user=root --pasword=s3cret_root", "unknown variable 'pasword=...'"},
         {"mariadb-dump --single-transaction --no-such-option s3cret", "unknown option '--no-such-option'"},
     };
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -287,17 +288,23 @@ std::string commandProgram(const std::string& command)
 std::string hidingOptionValues(std::string text, const std::string& command)
 {
     const Argv words = splitCommand(command);
+    std::vector<std::string> values;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos && word.rfind("--", 0) == 0)
             continue;
         const std::string value = equals == std::string::npos ? word : word.substr(equals + 1);
-        if (value.empty())
-            continue;
+        if (!value.empty())
+            values.push_back(value);
+    }
+    // The longest first: a short value inside a longer one (the "2" of "-h 2"
+    // in a password "Bank2024") would otherwise break it up before it is
+    // hidden, and leave the rest of it in the line.
+    std::ranges::stable_sort(values, std::greater{}, &std::string::size);
+    for (const std::string& value : values)
         for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 3))
             text.replace(at, value.size(), "...");
-    }
     return text;
 }
 
@@ -315,7 +322,8 @@ bool startNamed(const Argv& argv, const std::string& program, const std::string&
             log->succeeded();
         return true;
     }
-    const std::string line = "the " + what + " " + program + " could not be started" + startFailureReason(errno);
+    const int why = errno; // before the line's making may change it
+    const std::string line = "the " + what + " " + program + " could not be started" + startFailureReason(why);
     if (log)
         log->failed(line);
     else
@@ -332,7 +340,13 @@ bool startCommand(const std::string& command, const std::string& what, TickLog* 
 
 bool startCommand(const Argv& argv, const std::string& what, TickLog* log)
 {
-    return startNamed(argv, commandProgram(argv.empty() ? std::string() : argv.front()), what, log);
+    // Named as a command is, up to a blank, quote or '='; a path cut there
+    // says so, as a path with blanks is one word here.
+    const std::string path = argv.empty() ? std::string() : argv.front();
+    std::string shown = commandProgram(path);
+    if (!path.empty() && shown != path && !shown.ends_with("..."))
+        shown += "...";
+    return startNamed(argv, shown, what, log);
 }
 
 } // namespace platform::os
