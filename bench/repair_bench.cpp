@@ -9,25 +9,16 @@
 #include "database/shared.h"
 #include "platform/number.h"
 #include "startup/schema.h"
+#include "support/damage.h"
 #include "support/mariadb_server.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <vector>
 
 namespace {
-
-// The index file loses everything past its header, as a crash that left it
-// half-written: the next read through an index fails as a damaged table.
-void crashQueueIndex()
-{
-    namespace fs = std::filesystem;
-    support::adminExec("FLUSH TABLES");
-    fs::resize_file(fs::path(support::server().dataDir) / "antrian_orq" / "t_antri.MYI", 1024);
-}
 
 double repairSeconds()
 {
@@ -64,7 +55,10 @@ int main(int argc, char** argv)
 
     std::vector<double> crashed, sound;
     for (int i = 0; i < *rounds; ++i) {
-        crashQueueIndex();
+        if (!support::cutQueueIndex()) {
+            std::fprintf(stderr, "the queue table's index file holds nothing to cut\n");
+            return 1;
+        }
         crashed.push_back(repairSeconds());
         sound.push_back(repairSeconds());
         std::printf("round %d: crashed %.2f s, then sound %.2f s\n", i + 1, crashed.back(), sound.back());

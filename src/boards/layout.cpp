@@ -186,8 +186,6 @@ bool isContainer(Kind kind)
 
 } // namespace
 
-const char* kindName(Kind kind) { return kindRow(kind).name; }
-
 const char* kindInWords(Kind kind) { return kindRow(kind).words; }
 
 const ControlSpec* FormSpec::find(const std::string& controlName, int index) const

@@ -33,8 +33,6 @@ namespace boards {
 
 using Kind = platform::ui::ControlKind;
 
-// The kind as a layout writes it ("textbox").
-const char* kindName(Kind kind);
 // The kind as a message says it ("a text box").
 const char* kindInWords(Kind kind);
 

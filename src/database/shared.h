@@ -108,8 +108,11 @@ public:
 
     // "REPAIR TABLE <table>" of a table of a handful of rows (the print
     // queue) as execute() runs a statement: with the board's answer wait, so
-    // that a repair on the board's thread while the board runs holds it no
-    // longer than any statement when the server stops answering.
+    // that a repair on the board's thread while the board runs waits for its
+    // answer no longer than any statement when the server stops answering.
+    // Its open waits for the greeting as every asked-for open does (30 s);
+    // the server has just answered the statement that found the table
+    // crashed.
     void repairSmallTable(const std::string& table) const;
 
 private:

@@ -319,7 +319,7 @@ void Cetak_Antrian(const BranchHeader& runningBoard)
         try {
             asAppError([&] {
                 // The print queue holds a handful of rows: its repair here, on
-                // the board's thread, waits for the server no longer than any
+                // the board's thread, waits for its answer no longer than any
                 // statement of the board.
                 database::Upkeep().repairSmallTable("tprint");
                 printLowest(dateText, runningBoard);

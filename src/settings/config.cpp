@@ -173,7 +173,7 @@ std::string tntShutdownCommand()
 {
     // A command: the default path is quoted, as the folder may hold blanks.
     const std::string& setting = config().tntShutdownCommand;
-    return setting.empty() ? "\"" + orInProgramFolder(setting, "matikan.sh") + "\"" : setting;
+    return setting.empty() ? "\"" + platform::os::pathIgnoringCase(programFolder(), "matikan.sh") + "\"" : setting;
 }
 
 std::string ticketLogo() { return orInProgramFolder(config().ticketLogo, "image/logo_tiket.png"); }

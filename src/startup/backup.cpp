@@ -92,6 +92,22 @@ private:
 
 void say(const std::string& line) { platform::os::logLine(std::string("backup: ") + line); }
 
+// Opens `path` (`flags` with O_CLOEXEC, `mode` for a file it makes), runs
+// `use` on it and closes it; false (errno says why) when the open or `use`
+// fails.
+template <class Use>
+bool withOpenFile(const std::string& path, int flags, mode_t mode, Use use)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const bool ok = use(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 // The dump and the day's file are readable by the board's account only: the
 // queue data and the counters' password hashes must not be world-readable
 // whatever the umask or folder. FAT and exFAT (a branch's USB stick) keep no
@@ -121,14 +137,7 @@ public:
     // The same for a file by its name.
     bool make(const std::string& path)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool ok = make(fd, path);
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return ok;
+        return withOpenFile(path, O_RDONLY, 0, [&](int fd) { return make(fd, path); });
     }
 
 private:
@@ -139,14 +148,7 @@ private:
 // why) when it cannot be made.
 bool makePrivateFile(const std::string& path, Privacy& privacy)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = privacy.make(fd, path);
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return ok;
+    return withOpenFile(path, O_WRONLY | O_CREAT | O_EXCL, 0600, [&](int fd) { return privacy.make(fd, path); });
 }
 
 std::string errorText(int error) { return std::strerror(error); }
@@ -156,14 +158,7 @@ std::string errorText(int error) { return std::strerror(error); }
 // disk cannot take it.
 bool syncFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return ok;
+    return withOpenFile(path, O_RDONLY, 0, [](int fd) { return ::fsync(fd) == 0; });
 }
 
 // Makes a new name in a folder last through a power cut.
@@ -343,8 +338,10 @@ void BackUp_Database()
         // The setting is a command like every other: its first word is the
         // dump tool, the words after it are options of the tool. The options
         // file must be the tool's first option.
-        const std::string command = platform::os::splitCommand(cfg.dumpTool).empty() ? "mariadb-dump" : cfg.dumpTool;
-        platform::os::Argv argv = platform::os::splitCommand(command);
+        platform::os::Argv argv = platform::os::splitCommand(cfg.dumpTool);
+        const std::string command = argv.empty() ? "mariadb-dump" : cfg.dumpTool;
+        if (argv.empty())
+            argv = {command};
         argv.insert(argv.begin() + 1, "--defaults-extra-file=" + options.path());
         argv.insert(argv.end(), {"--user=" + std::string(kUserDb), "--host=" + cfg.server,
                                  "--port=" + std::to_string(cfg.port)});

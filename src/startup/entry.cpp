@@ -36,10 +36,7 @@ std::int16_t Jumlah_Tabel = 0;
 
 namespace {
 
-// The server's error numbers of an account made without its privileges: the
-// database refused to it (1044), and CREATE USER of an account that exists
-// (1396).
-constexpr long kNoDatabaseAccess = 1044;
+// The server's error number of CREATE USER of an account that exists.
 constexpr long kAccountExists = 1396;
 
 // One start-up attempt, steps 1 to 7.
@@ -86,7 +83,7 @@ std::unique_ptr<Connection> openAdministrator()
     return root;
 }
 
-// On Conn, which the account repair opened as the board's account.
+// On Conn, open as the board's account.
 void setAdministratorPassword()
 {
     Conn->begin();
@@ -174,11 +171,10 @@ void repairTables()
 void handleFailure(const AppError& e)
 {
     const auto* db = dynamic_cast<const DbError*>(&e);
-    ErrorKind kind = db ? db->kind() : ErrorKind::Other;
-    // The board's account refused its own database: an earlier start made
-    // the account but was cut off before its grant.
-    if (db && db->nativeCode() == kNoDatabaseAccess)
-        kind = ErrorKind::AccessDenied;
+    // Access denied includes the board's account refused its own database
+    // (1044): an earlier start made the account but was cut off before its
+    // grant.
+    const ErrorKind kind = db ? db->kind() : ErrorKind::Other;
     try {
         switch (kind) {
         case ErrorKind::UnknownDatabase: repairDatabase(); break;

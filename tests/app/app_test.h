@@ -9,9 +9,13 @@
 #include "support/app.h"
 
 #include <QCoreApplication>
+#include <QProgressBar>
 
+#include <chrono>
 #include <deque>
 #include <set>
+#include <string>
+#include <thread>
 
 namespace apptest {
 
@@ -34,6 +38,17 @@ inline boards::BoardForm& load(const std::string& form)
     auto& f = boards::forms().load(form);
     f.holdTimers();
     return f;
+}
+
+// Raises the repair tick while the bar holds half-way, until the repair step
+// beside the board's thread has ended (a minute at most): the tick that
+// finds it ended moves the bar on.
+inline void tickThroughRepairStep(boards::BoardForm& board, const std::string& tick)
+{
+    for (int i = 0; i < 600 && board.progressBar()->value() == 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        board.raise(tick);
+    }
 }
 
 class HeldKeys final : public platform::os::Keypad {

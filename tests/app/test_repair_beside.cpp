@@ -67,16 +67,6 @@ struct RepairBesideTest : ::testing::Test {
         return board;
     }
 
-    // Raises the repair tick while the bar holds half-way, until the repair
-    // step has ended (a minute at most).
-    static void tickUntilTheStepEnds(boards::BoardForm& board)
-    {
-        for (int i = 0; i < 600 && board.progressBar()->value() == 50; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            board.raise("Timer5_Timer");
-        }
-    }
-
     support::Relay relay{support::server().port};
 };
 
@@ -109,7 +99,7 @@ TEST_F(RepairBesideTest, TheBoardGoesOnWhileTheServerHoldsTheRepairAndTheHoldIsS
     }
     EXPECT_EQ(bar->value(), 50);
     relay.release();
-    tickUntilTheStepEnds(board);
+    apptest::tickThroughRepairStep(board, "Timer5_Timer");
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(held) << "the repair never reached the relay";
@@ -154,7 +144,7 @@ TEST_F(RepairBesideTest, TheStepKeepsTheSleeperItStartedWith)
     }
     // The fixture's sleeper is back in place while the server holds the repair.
     relay.release();
-    tickUntilTheStepEnds(board);
+    apptest::tickThroughRepairStep(board, "Timer5_Timer");
     EXPECT_TRUE(held) << "the repair never reached the relay";
     EXPECT_EQ(board.progressBar()->value(), 51);
     EXPECT_EQ(atStart->waits, std::vector<int>{2000});

@@ -271,17 +271,6 @@ TEST_F(AppTest, ThePlusKeyTicketIsPrinted)
 
 // ----------------------------------------------------------------- repair
 
-// Raises the repair tick while the bar holds half-way, until the repair step
-// beside the board's thread has ended (a minute at most): the tick that
-// finds it ended moves the bar on.
-void tickThroughRepairStep(boards::BoardForm& board, const std::string& tick)
-{
-    for (int i = 0; i < 600 && board.progressBar()->value() == 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        board.raise(tick);
-    }
-}
-
 TEST_F(AppTest, TheRepairCycleInVirtualTime)
 {
     for (const char* name : {"TestDesign", "FAntrianRes1024_768", "FDisplay2", "TestDesignNoKurs1024"}) {
@@ -315,7 +304,7 @@ TEST_F(AppTest, TheRepairCycleInVirtualTime)
             EXPECT_EQ(bar->value(), 50);
             // The timer ticks on through the step, only asking whether it ended.
             EXPECT_TRUE(board.timerEnabled(repairTimer));
-            tickThroughRepairStep(board, tick);
+            apptest::tickThroughRepairStep(board, tick);
             EXPECT_EQ(sleeper->waits, std::vector<int>(std::size_t(round), 2000));
             EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
             EXPECT_TRUE(board.timerEnabled(repairTimer));
@@ -344,7 +333,7 @@ TEST_F(AppTest, AFailingRepairStillEndsTheCycle)
         board.raise("Timer5_Timer");
     testing::internal::CaptureStderr();
     board.raise("Timer5_Timer");
-    tickThroughRepairStep(board, "Timer5_Timer");
+    apptest::tickThroughRepairStep(board, "Timer5_Timer");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(board.progressBar()->value(), 51);
     EXPECT_NE(err.find("the repair of the queue tables failed"), std::string::npos) << err;
@@ -411,7 +400,7 @@ TEST_F(AppTest, ACycleAfterTheFormWasUnloadedDuringItsRepairRepairsAnew)
     for (int i = 1; i <= 51; ++i)
         board.raise("Timer5_Timer");
     EXPECT_EQ(board.progressBar()->value(), 50) << "the bar holds for the cycle's own step";
-    tickThroughRepairStep(board, "Timer5_Timer");
+    apptest::tickThroughRepairStep(board, "Timer5_Timer");
     EXPECT_EQ(board.progressBar()->value(), 51);
     EXPECT_EQ(rows("SELECT jmlh_error FROM antrian_orq.cek_error"), "1");
     EXPECT_EQ(doubles.sleeper->waits, (std::vector<int>{2000, 2000}));

@@ -117,7 +117,7 @@ TEST(Classify, MapsServerCodesToTheBoardsKinds)
         long code;
         ErrorKind kind;
     } cases[] = {
-        {1049, ErrorKind::UnknownDatabase}, {1045, ErrorKind::AccessDenied}, {1698, ErrorKind::AccessDenied},
+        {1049, ErrorKind::UnknownDatabase}, {1044, ErrorKind::AccessDenied}, {1045, ErrorKind::AccessDenied}, {1698, ErrorKind::AccessDenied},
         {1146, ErrorKind::TableMissing},    {1194, ErrorKind::DamagedTable}, {1195, ErrorKind::DamagedTable},
         {1034, ErrorKind::DamagedTable},    {145, ErrorKind::DamagedTable},  {126, ErrorKind::DamagedTable},
         {2006, ErrorKind::ConnectionLost},  {2013, ErrorKind::ConnectionLost}, {1064, ErrorKind::Other},

@@ -30,10 +30,7 @@ TEST(SlowServer, TheStartUpWaitsForAServerSlowToGreet)
         SCOPED_TRACE(std::to_string(greeting.count()) + " s");
         support::Relay relay(support::server().port);
         relay.holdGreeting(greeting);
-        auto& cfg = settings::config();
-        cfg.server = "127.0.0.1";
-        cfg.port = relay.port();
-        cfg.socket.clear();
+        support::useServerSettingsThrough(relay.port());
         startup::resetRunState();
         doubles.boxes->shown.clear();
         try {

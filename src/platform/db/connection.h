@@ -43,8 +43,9 @@ using Params = std::vector<Value>;
 // greeting; one that has waited 10 s gets another beside it (three at most),
 // so that a try whose packets the network lost holds the return up about
 // 10 s at most (a try starts at a statement). Closing, opening or
-// destroying the connection meanwhile waits for the tries under way to end
-// (their 30-s wait for the greeting at most).
+// destroying the connection waits for the tries still under way to end,
+// also those left over once another try brought the connection back (their
+// 30-s wait for the greeting at most).
 //
 // A one-off connection serves a few statements and is then closed (an
 // upkeep step, the start-up's administrator): once lost, or silent, it is

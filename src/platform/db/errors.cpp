@@ -11,6 +11,7 @@ ErrorKind classify(long nativeCode, std::string_view sqlState)
         return ErrorKind::ConnectionLost;
     switch (nativeCode) {
     case 1049: return ErrorKind::UnknownDatabase;
+    case 1044: // an account refused a database
     case 1045:
     case 1698: return ErrorKind::AccessDenied;
     case 1146: return ErrorKind::TableMissing;
