@@ -681,6 +681,49 @@ TEST_F(DbTest, ATryWhoseGreetingIsLostDoesNotHoldTheReturnBack)
     EXPECT_EQ(greetings[opened + 2], Greeting::Came) << "the next try";
 }
 
+// A server that greets later than any try waits (30 s): each try gives up,
+// one after another, and the first says so in one line that names the
+// server and the wait; the next tries say nothing more. Once the server
+// greets in time the connection comes back, and a later outage is said
+// anew.
+TEST_F(DbTest, AServerThatDoesNotGreetWithinTheTrysWaitIsSaidOnceAnOutage)
+{
+    conn->execute("INSERT INTO t VALUES (1,'before',NULL)");
+    Connection c;
+    support::Relay relay(support::server().port); // ends first: the tries still under way end with it
+    c.setAnswerWait(12);
+    c.open(relayConnectionString(relay));
+    const int opened = relay.connections();
+    relay.holdGreeting(std::chrono::seconds(60));
+    testing::internal::CaptureStderr();
+    killSession(c);
+    // Ticks until the reopen at a statement and two tries beside have given
+    // up (a limit on a test that fails, which judges no speed).
+    const auto givenUp = [&] {
+        const auto g = relay.greetings();
+        return std::count(g.begin() + opened, g.end(), Greeting::GivenUp);
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (givenUp() < 3 && std::chrono::steady_clock::now() < until) {
+        EXPECT_THROW(c.query("SELECT name FROM t"), DbError);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_GE(givenUp(), 3) << "the tries beside did not give up";
+    relay.holdGreeting(std::chrono::milliseconds(0));
+    const Ticks ticks = tickUntilBack(c, std::chrono::seconds(30));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ticks.back) << "the server greets again, but the connection did not come back";
+    const std::string server = "127.0.0.1:" + std::to_string(relay.port());
+    EXPECT_EQ(support::logLinesWith(err, {"the database server " + server + " did not greet within 30 s (",
+                                          "; the connection is tried again while the program runs"}),
+              1)
+        << err;
+    EXPECT_EQ(support::logLinesWith(err, {"did not greet"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection was lost"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {}), 3) << err;
+}
+
 // A reopen beside the board's thread that cannot start its thread (no
 // threads or memory left) is a failed reopen, said once; the next statement
 // tries again, and once threads start again the connection comes back and

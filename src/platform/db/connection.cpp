@@ -51,12 +51,6 @@ Diagnostic diagnose(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc = SQL
     return d;
 }
 
-[[noreturn]] void fail(SQLSMALLINT handleType, SQLHANDLE handle)
-{
-    auto d = diagnose(handleType, handle);
-    throw DbError(d.native, d.state, d.text);
-}
-
 // A failure while reading a statement's result: thrown as its diagnostic, so
 // that the statement's caller judges it as every other failure (a connection
 // lost while the rows come in is reopened too).
@@ -151,6 +145,9 @@ Recordset fetchAll(SQLHSTMT st)
 // by then is tried beside the board's thread.
 constexpr int kGreetingWaitSeconds = 30;
 constexpr int kGreetingWaitOnBoardSeconds = 2;
+// An open that failed for want of a server this close to its greeting wait
+// (or later) waited the whole wait for a greeting that did not come.
+constexpr std::chrono::milliseconds kGreetingWaitSlack{500};
 // A reopen on the board's thread that took this long waited for a server
 // that does not answer; a refusal (a stopped server) comes back at once.
 constexpr std::chrono::milliseconds kSlowReopen{250};
@@ -176,6 +173,73 @@ long wholeSeconds(std::chrono::steady_clock::duration d)
     return static_cast<long>(std::chrono::round<std::chrono::seconds>(d).count());
 }
 
+// An open ODBC connection with the environment it was made in. Each open has
+// an environment of its own: the MariaDB driver writes its environment's own
+// block while it connects, guarded only by each connection's own lock, so
+// that two opens of one environment on two threads (the tries beside the
+// board's thread) race.
+struct Link {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+};
+
+void freeLink(Link& link)
+{
+    if (link.dbc != SQL_NULL_HDBC)
+        SQLFreeHandle(SQL_HANDLE_DBC, link.dbc);
+    if (link.env != SQL_NULL_HENV)
+        SQLFreeHandle(SQL_HANDLE_ENV, link.env);
+    link = Link{};
+}
+
+void closeLink(Link link)
+{
+    SQLDisconnect(link.dbc);
+    freeLink(link);
+}
+
+// An open whose server did not greet within its wait.
+class LateGreeting : public DbError {
+    using DbError::DbError;
+};
+
+// Opens a connection of an environment of its own. Safe beside the board's
+// thread. `waitSeconds` is the greeting wait that `text` gives the driver: an
+// open that waited it out for a server that did not greet fails with a text
+// that names `server` and the wait, since the driver's own ("handshake:
+// reading initial communication packet", a system error number) names
+// neither.
+Link openLink(const std::string& text, int waitSeconds, const std::string& server)
+{
+    Link link;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &link.env)))
+        throw DbError(0, "HY001", "no ODBC environment could be made");
+    if (!SQL_SUCCEEDED(
+            SQLSetEnvAttr(link.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
+        !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, link.env, &link.dbc))) {
+        const auto d = diagnose(SQL_HANDLE_ENV, link.env);
+        freeLink(link);
+        throw DbError(d.native, d.state, d.text);
+    }
+    SQLCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    std::string in = text;
+    const auto asked = std::chrono::steady_clock::now();
+    const SQLRETURN rc = SQLDriverConnect(link.dbc, nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,
+                                          sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    if (SQL_SUCCEEDED(rc))
+        return link;
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    const auto d = diagnose(SQL_HANDLE_DBC, link.dbc, rc);
+    freeLink(link);
+    if (classify(d.native, d.state) == ErrorKind::ConnectionLost &&
+        waited + kGreetingWaitSlack >= std::chrono::seconds(waitSeconds))
+        throw LateGreeting(d.native, d.state,
+                           "the database server " + server + " did not greet within " + std::to_string(waitSeconds) +
+                               " s (" + d.text + ")");
+    throw DbError(d.native, d.state, d.text);
+}
+
 } // namespace
 
 struct Connection::Impl {
@@ -183,8 +247,8 @@ struct Connection::Impl {
 
     explicit Impl(Lifetime lifetime) : oneOff(lifetime == Lifetime::OneOff) {}
 
-    const bool oneOff; // given up with its statement, never opened again
-    SQLHENV env = SQL_NULL_HENV;
+    bool oneOff; // given up with its statement, never opened again
+    SQLHENV env = SQL_NULL_HENV; // made by the open of `dbc`, freed with it
     SQLHDBC dbc = SQL_NULL_HDBC;
     bool connected = false;
     bool inTx = false;
@@ -199,20 +263,22 @@ struct Connection::Impl {
     // The reopen that goes on beside the board's thread while the server does
     // not answer. The board's thread starts each try on a thread of its own
     // at a statement, when one is due, and takes the connection that a try
-    // opened at its next statement. A try shares only the ODBC environment
-    // (the driver manager guards its lists) and what `besideMutex` guards.
+    // opened at its next statement. A try opens its connection in an ODBC
+    // environment of its own (see Link) from a copy of the connection string
+    // and the server's name; it shares only what `besideMutex` guards.
     struct Try {
         std::jthread thread; // a stop asked of it: what it opens is not wanted
         bool ended = false;  // guarded by besideMutex
     };
     std::list<Try> tries; // the list and the threads: the board's thread only
     std::mutex besideMutex;
-    SQLHDBC besideOpened = SQL_NULL_HDBC;   // guarded
+    Link besideOpened;                      // guarded
     std::optional<DbError> besideFailure;   // guarded: the latest try's, or the failure that started it
     SteadyClock::time_point besideEnded{};  // guarded: when the latest try failed
     bool besideUnderWay = false;
     SteadyClock::time_point tryStarted{};
     bool besideRefusalSaid = false; // a try that could not start, said in this outage
+    bool lateGreetingSaid = false;  // guarded: a try that the server did not greet, said in this outage
 
     // The connection string with the waits of an open that waits at most
     // `greetingWaitSeconds` for the server's greeting.
@@ -229,44 +295,26 @@ struct Connection::Impl {
         return text;
     }
 
-    // A new connection handle of `env`, open. Safe beside the board's thread.
-    static SQLHDBC openHandle(SQLHENV env, std::string text)
-    {
-        SQLHDBC h = SQL_NULL_HDBC;
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &h)))
-            fail(SQL_HANDLE_ENV, env);
-        SQLCHAR out[1024];
-        SQLSMALLINT outLen = 0;
-        auto* in = reinterpret_cast<SQLCHAR*>(text.data());
-        SQLRETURN rc = SQLDriverConnect(h, nullptr, in, SQL_NTS, out, sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
-        if (!SQL_SUCCEEDED(rc)) {
-            auto d = diagnose(SQL_HANDLE_DBC, h, rc);
-            SQLFreeHandle(SQL_HANDLE_DBC, h);
-            throw DbError(d.native, d.state, d.text);
-        }
-        return h;
-    }
-
-    static void closeHandle(SQLHDBC h)
-    {
-        SQLDisconnect(h);
-        SQLFreeHandle(SQL_HANDLE_DBC, h);
-    }
-
-    // Makes an open handle the connection. Nothing is sent yet: the session
+    // Makes an open link the connection. Nothing is sent yet: the session
     // gets its lock wait before its first statement, where a failure is met
     // as every statement's is.
-    void adopt(SQLHDBC h)
+    void adopt(Link link)
     {
-        dbc = h;
+        env = link.env;
+        dbc = link.dbc;
         connected = true;
         inTx = false;
         reopenWanted = false;
         appliedLockWait.reset();
         besideRefusalSaid = false;
+        std::lock_guard lock(besideMutex);
+        lateGreetingSaid = false;
     }
 
-    void connect(int greetingWaitSeconds) { adopt(openHandle(env, withWaits(greetingWaitSeconds))); }
+    void connect(int greetingWaitSeconds)
+    {
+        adopt(openLink(withWaits(greetingWaitSeconds), greetingWaitSeconds, server));
+    }
 
     // A reopen that found no server, however the driver words it ("lost
     // connection at handshake" from a server that does not even greet), is a
@@ -305,8 +353,8 @@ struct Connection::Impl {
             // would count as under way for ever.
             std::list<Try> made(1);
             Try& t = made.front();
-            t.thread = std::jthread(
-                [this, &t, text = withWaits(kGreetingWaitSeconds)](std::stop_token stop) { runTry(t, text, stop); });
+            t.thread = std::jthread([this, &t, text = withWaits(kGreetingWaitSeconds), name = server](
+                                        std::stop_token stop) { runTry(t, text, name, stop); });
             tries.splice(tries.end(), made);
         } catch (const std::exception& e) {
             {
@@ -314,7 +362,7 @@ struct Connection::Impl {
                 // A try that ended meanwhile may have opened the connection:
                 // the reopen is then still under way, and the next statement
                 // takes that connection, not a stale one at the next outage.
-                if (triesUnderWay() == 0 && besideOpened == SQL_NULL_HDBC)
+                if (triesUnderWay() == 0 && besideOpened.dbc == SQL_NULL_HDBC)
                     besideUnderWay = false;
             }
             if (!besideRefusalSaid) {
@@ -332,31 +380,40 @@ struct Connection::Impl {
     }
 
     // One try, on its own thread: opens a connection and hands it to the
-    // board's thread, or closes it when it is no longer wanted.
-    void runTry(Try& t, const std::string& text, const std::stop_token& stop)
+    // board's thread, or closes it when it is no longer wanted. The first try
+    // of an outage that the server did not greet within its wait says so:
+    // the tries that follow meet the same server.
+    void runTry(Try& t, const std::string& text, const std::string& name, const std::stop_token& stop)
     {
-        SQLHDBC h = SQL_NULL_HDBC;
+        Link link;
         std::optional<DbError> failure;
+        std::string lateLine; // the line of a greeting that did not come
         try {
-            h = openHandle(env, text);
+            link = openLink(text, kGreetingWaitSeconds, name);
+        } catch (const LateGreeting& e) {
+            failure = reopenFailure(e);
+            lateLine = e.description() + "; the connection is tried again while the program runs";
         } catch (const DbError& e) {
             failure = reopenFailure(e);
         }
+        bool sayLate = false;
         {
             std::lock_guard lock(besideMutex);
             t.ended = true;
             if (!stop.stop_requested()) {
-                if (h != SQL_NULL_HDBC && besideOpened == SQL_NULL_HDBC) {
-                    besideOpened = h;
-                    h = SQL_NULL_HDBC;
+                if (link.dbc != SQL_NULL_HDBC && besideOpened.dbc == SQL_NULL_HDBC) {
+                    besideOpened = std::exchange(link, Link{});
                 } else if (failure) {
+                    sayLate = !lateLine.empty() && !std::exchange(lateGreetingSaid, true);
                     besideFailure = std::move(failure);
                     besideEnded = SteadyClock::now();
                 }
             }
         }
-        if (h != SQL_NULL_HDBC)
-            closeHandle(h);
+        if (link.dbc != SQL_NULL_HDBC)
+            closeLink(link);
+        if (sayLate)
+            platform::os::logLine(lateLine);
     }
 
     // Tries still wanted and not ended. Under besideMutex.
@@ -369,17 +426,17 @@ struct Connection::Impl {
 
     // The connection a try beside opened, if any, and the failure that the
     // statement meets meanwhile; starts the next try when one is due.
-    SQLHDBC takeBeside()
+    Link takeBeside()
     {
         std::size_t underWay = 0;
         SteadyClock::time_point ended{};
         {
             std::lock_guard lock(besideMutex);
-            if (besideOpened != SQL_NULL_HDBC) {
+            if (besideOpened.dbc != SQL_NULL_HDBC) {
                 for (auto& t : tries)
                     t.thread.request_stop();
                 besideUnderWay = false;
-                return std::exchange(besideOpened, nullptr);
+                return std::exchange(besideOpened, Link{});
             }
             underWay = triesUnderWay();
             ended = besideEnded;
@@ -391,7 +448,7 @@ struct Connection::Impl {
         const auto now = SteadyClock::now();
         if (underWay == 0 ? now - ended >= kBesidePause : underWay < kMostTries && now - tryStarted >= kTrySpacing)
             startTry();
-        return SQL_NULL_HDBC;
+        return Link{};
     }
 
     // Ends the reopen beside the board's thread, waiting for the tries under
@@ -401,8 +458,8 @@ struct Connection::Impl {
         for (auto& t : tries)
             t.thread.request_stop();
         tries.clear();
-        if (besideOpened != SQL_NULL_HDBC)
-            closeHandle(std::exchange(besideOpened, nullptr));
+        if (besideOpened.dbc != SQL_NULL_HDBC)
+            closeLink(std::exchange(besideOpened, Link{}));
         besideUnderWay = false;
     }
 
@@ -433,6 +490,9 @@ struct Connection::Impl {
             }
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         }
+        if (env != SQL_NULL_HENV)
+            SQLFreeHandle(SQL_HANDLE_ENV, env);
+        env = SQL_NULL_HENV;
         dbc = SQL_NULL_HDBC;
         connected = false;
         inTx = false;
@@ -450,12 +510,12 @@ struct Connection::Impl {
         if (!reopenWanted)
             throw objectClosed();
         if (besideUnderWay) {
-            const SQLHDBC h = takeBeside();
-            if (h == SQL_NULL_HDBC) {
+            const Link link = takeBeside();
+            if (link.dbc == SQL_NULL_HDBC) {
                 std::lock_guard lock(besideMutex);
                 throw *besideFailure;
             }
-            adopt(h);
+            adopt(link);
         } else {
             const auto started = SteadyClock::now();
             try {
@@ -590,19 +650,15 @@ struct Connection::Impl {
     }
 };
 
-Connection::Connection(Lifetime lifetime) : d_(std::make_unique<Impl>(lifetime))
-{
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &d_->env);
-    SQLSetEnvAttr(d_->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-}
+Connection::Connection(Lifetime lifetime) : d_(std::make_unique<Impl>(lifetime)) {}
 
 Connection::~Connection()
 {
     d_->stopBeside();
     d_->disconnect();
-    if (d_->env != SQL_NULL_HENV)
-        SQLFreeHandle(SQL_HANDLE_ENV, d_->env);
 }
+
+void Connection::setLifetime(Lifetime lifetime) { d_->oneOff = lifetime == Lifetime::OneOff; }
 
 void Connection::setLockWait(int seconds) { d_->lockWait = seconds; }
 

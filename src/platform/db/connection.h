@@ -15,13 +15,16 @@ using Params = std::vector<Value>;
 
 // One ODBC connection, used from one thread (its caller's). A lasting
 // connection is opened again on threads of its own beside that one while
-// the server does not answer; those share only the ODBC environment and the
-// reopen's own guarded state. Nothing of the connection is safe to use from
-// two threads.
+// the server does not answer; each of those opens in an ODBC environment of
+// its own and shares only the reopen's own guarded state with the caller's
+// thread. Nothing of the connection is safe to use from two threads, but one
+// may be opened on one thread and then used on another.
 //
 // open() waits for the server's greeting as long as a database client
 // commonly does and more (30 s): a server that looks its client's name up
-// in a DNS server that does not answer greets late, but it greets.
+// in a DNS server that does not answer greets late, but it greets. A server
+// that has not greeted by then fails the open with a text that names it and
+// the wait, beside the driver's own.
 //
 // A connection that the server dropped (a restart, a KILL, a crash), however
 // the driver words it, is closed at the failed statement; the failed
@@ -42,14 +45,18 @@ using Params = std::vector<Value>;
 // connection. Beside the caller's thread each try waits 30 s for the
 // greeting; one that has waited 10 s gets another beside it (three at most),
 // so that a try whose packets the network lost holds the return up about
-// 10 s at most (a try starts at a statement). Closing, opening or
+// 10 s at most (a try starts at a statement). The first try of an outage
+// that the server did not greet within its wait says so in one line that
+// names the server and the wait; the tries after it go on unsaid until the
+// connection is back. Closing, opening or
 // destroying the connection waits for the tries still under way to end,
 // also those left over once another try brought the connection back (their
 // 30-s wait for the greeting at most).
 //
 // A one-off connection serves a few statements and is then closed (an
-// upkeep step, the start-up's administrator): once lost, or silent, it is
-// not opened again, here or beside, its line says only that the statement
+// upkeep step, the start-up's administrator, the board's own until its board
+// shows: a failure of the start ends that start): once lost, or silent, it
+// is not opened again, here or beside, its line says only that the statement
 // is given up, and every later statement fails as on a closed connection.
 //
 // The failures of an outage that the connection has said (its loss, a
@@ -67,6 +74,11 @@ public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+
+    // From the next failure on: what becomes of the connection once its
+    // server drops it or goes silent (the start-up's board connection lasts
+    // once its board shows).
+    void setLifetime(Lifetime lifetime);
 
     // How long the session's statements wait for another connection's lock
     // (a row lock, or a table or metadata lock such as LOCK TABLES), in
