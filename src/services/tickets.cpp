@@ -36,15 +36,22 @@ template <class Body> void underTicketLock(Body body)
         body();
         Conn->commit();
     } catch (...) {
+        // A connection that the failure (or the rollback) lost took its
+        // transaction and its table locks with its session: nothing is left
+        // to unlock, and the connection has said the outage.
         try {
             Conn->rollback();
         } catch (const std::exception& e) {
-            platform::os::logLine(std::string("rollback of a ticket failed: ") + e.what());
+            if (!platform::db::alreadySaid(e))
+                platform::os::logLine(std::string("rollback of a ticket failed: ") + e.what());
         }
-        try {
-            Conn->execute("UNLOCK TABLES");
-        } catch (const std::exception& e) {
-            platform::os::logLine(std::string("unlocking the ticket tables failed: ") + e.what());
+        if (Conn->isOpen()) {
+            try {
+                Conn->execute("UNLOCK TABLES");
+            } catch (const std::exception& e) {
+                if (!platform::db::alreadySaid(e))
+                    platform::os::logLine(std::string("unlocking the ticket tables failed: ") + e.what());
+            }
         }
         throw;
     }

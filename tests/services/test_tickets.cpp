@@ -6,14 +6,18 @@
 #include "startup/entry.h"
 #include "support/doubles.h"
 #include "support/mariadb_server.h"
+#include "support/relay.h"
+#include "support/text.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -152,6 +156,47 @@ TEST_F(TicketTest, ALockedQueueTableFailsAfterAShortWait)
         EXPECT_EQ(e.nativeCode(), 1205) << e.description();
     }
     other->execute("UNLOCK TABLES");
+    services::Tiket_Teller();
+    EXPECT_EQ(printQueue(), "1,Teller,1");
+}
+
+// A ticket whose insert the server stops answering is given up: the
+// connection says the outage and its end, and nothing more is said of the
+// ticket's transaction and table locks, which went with the lost session.
+TEST_F(TicketTest, ATicketGivenUpToASilenceSaysOnlyTheOutage)
+{
+    support::Relay relay(support::server().port);
+    support::useServerSettingsThrough(relay.port());
+    database::Conn = database::newConnection();
+    database::Conn->open(
+        database::connectionString(database::kNamaDb, database::kUserDb, settings::config().password));
+    relay.holdStatement("Insert Into tprint", std::chrono::seconds(30));
+    // The reopen beside meets a greeting that comes a little later: the
+    // ticket's end finds the connection still away.
+    relay.holdGreeting(std::chrono::seconds(3));
+    testing::internal::CaptureStderr();
+    try {
+        services::Tiket_Teller();
+        ADD_FAILURE() << "the ticket was issued past a silent server";
+    } catch (const platform::db::DbError& e) {
+        EXPECT_EQ(e.kind(), platform::db::ErrorKind::ConnectionLost) << e.description();
+    }
+    relay.release();
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        try {
+            back = database::Conn->query("SELECT 1").text(std::size_t{0}) == "1";
+        } catch (const platform::db::DbError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(back) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"did not answer for 11 s"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {"the database connection is back"}), 1) << err;
+    EXPECT_EQ(support::logLinesWith(err, {}), 2) << err;
+    // The ticket was taken back whole, and the tables are free.
+    EXPECT_EQ(printQueue(), "");
     services::Tiket_Teller();
     EXPECT_EQ(printQueue(), "1,Teller,1");
 }
