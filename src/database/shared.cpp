@@ -5,11 +5,14 @@
 #include "platform/val.h"
 #include "settings/config.h"
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace database {
@@ -50,12 +53,26 @@ std::unique_ptr<Connection> withSession(Connection::Lifetime lifetime, int lockW
     return c;
 }
 
+bool startUnderWay = false;
+
 } // namespace
 
 std::unique_ptr<Connection> newConnection()
 {
     const int lockWait = config().lockWaitSeconds;
-    return withSession(Connection::Lifetime::Lasting, lockWait, answerWaitSeconds(lockWait));
+    return withSession(startUnderWay ? Connection::Lifetime::OneOff : Connection::Lifetime::Lasting, lockWait,
+                       answerWaitSeconds(lockWait));
+}
+
+StartingUp::StartingUp() { startUnderWay = true; }
+
+StartingUp::~StartingUp() { startUnderWay = false; }
+
+void StartingUp::boardShows()
+{
+    startUnderWay = false;
+    if (Conn)
+        Conn->setLifetime(Connection::Lifetime::Lasting);
 }
 
 std::unique_ptr<Connection> oneOffConnection()
@@ -173,6 +190,14 @@ Upkeep::Upkeep()
 {
 }
 
+namespace {
+
+// An index of the queue table took 2.4 s to build here on a million rows:
+// this is a hundred times that, still a bound for a server gone silent.
+constexpr int kUpkeepAnswerWaitSeconds = 300;
+
+} // namespace
+
 std::unique_ptr<Connection> Upkeep::open(int answerWait) const
 {
     auto c = withSession(Connection::Lifetime::OneOff, lockWaitSeconds_, answerWait);
@@ -182,10 +207,73 @@ std::unique_ptr<Connection> Upkeep::open(int answerWait) const
 
 std::unique_ptr<Connection> Upkeep::connection() const
 {
-    // An index of the queue table took 2.4 s to build here on a million rows:
-    // this is a hundred times that, still a bound for a server gone silent.
-    constexpr int kUpkeepAnswerWaitSeconds = 300;
+    if (auto c = UpkeepOpenedAhead::take(connectionString_))
+        return c;
     return open(kUpkeepAnswerWaitSeconds);
+}
+
+struct UpkeepOpenedAhead::Opening {
+    std::unique_ptr<Connection> connection;
+    std::exception_ptr failure;
+    // Last, so that it ends first. None when it could not start: the open is
+    // then made when the connection is taken.
+    std::jthread thread;
+};
+
+namespace {
+
+// The one that lives, if any.
+std::atomic<UpkeepOpenedAhead*> openedAhead{nullptr};
+
+} // namespace
+
+UpkeepOpenedAhead::UpkeepOpenedAhead(std::size_t count)
+    : connectionString_(connectionString(kNamaDb, kUserDb, config().password)), owner_(std::this_thread::get_id())
+{
+    const int lockWait = config().lockWaitSeconds;
+    for (std::size_t i = 0; i < count; ++i) {
+        Opening& o = openings_.emplace_back();
+        o.connection = withSession(Connection::Lifetime::OneOff, lockWait, kUpkeepAnswerWaitSeconds);
+        try {
+            o.thread = std::jthread([&o, text = connectionString_] {
+                try {
+                    o.connection->open(text);
+                } catch (...) {
+                    o.failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread left: this one opens when it is taken.
+        }
+    }
+    UpkeepOpenedAhead* none = nullptr;
+    openedAhead.compare_exchange_strong(none, this);
+}
+
+UpkeepOpenedAhead::~UpkeepOpenedAhead()
+{
+    UpkeepOpenedAhead* self = this;
+    openedAhead.compare_exchange_strong(self, nullptr);
+}
+
+std::unique_ptr<Connection> UpkeepOpenedAhead::take(const std::string& connectionString)
+{
+    UpkeepOpenedAhead* ahead = openedAhead.load();
+    if (!ahead || ahead->owner_ != std::this_thread::get_id() || ahead->connectionString_ != connectionString ||
+        ahead->openings_.empty())
+        return nullptr;
+    Opening& next = ahead->openings_.front();
+    const bool started = next.thread.joinable();
+    if (started)
+        next.thread.join();
+    std::unique_ptr<Connection> c = std::move(next.connection);
+    const std::exception_ptr failure = next.failure;
+    ahead->openings_.pop_front();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!started)
+        c->open(connectionString);
+    return c;
 }
 
 void Upkeep::repairTable(const std::string& table) const
@@ -222,6 +310,7 @@ void Open_Rs5(const std::string& sql, const Params& params) { openSlot(Rs5, sql,
 
 void resetShared()
 {
+    startUnderWay = false;
     Conn.reset();
     Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
 }

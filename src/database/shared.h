@@ -8,9 +8,11 @@
 #include <QDate>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace database {
 
@@ -68,8 +70,26 @@ void Open_Rs4(const std::string& sql, const Params& params = {});
 void Open_Rs5(const std::string& sql, const Params& params = {});
 
 // A connection with the board's session settings (short lock waits) and
-// its answer wait, for the run (Conn): opened again when lost or silent.
+// its answer wait, for the run (Conn): opened again when lost or silent. One
+// made while a start is under way is one-off until its board shows.
 std::unique_ptr<platform::db::Connection> newConnection();
+
+// While one lives, until StartingUp::boardShows(), a start is under way: a
+// failure of the board's connection ends that start (or its repair starts it
+// anew on a new connection), so the connections that newConnection() makes
+// are one-off: nothing opens them again meanwhile, here or beside, and their
+// lines promise no more. One at a time, on the board's thread.
+class StartingUp {
+public:
+    StartingUp();
+    ~StartingUp();
+    StartingUp(const StartingUp&) = delete;
+    StartingUp& operator=(const StartingUp&) = delete;
+
+    // The board shows: Conn lasts from now on, as do the connections that
+    // newConnection() makes.
+    static void boardShows();
+};
 
 // The same for a few statements of its own and then closed (the start-up's
 // administrator): once lost or silent it is not opened again, here or
@@ -121,6 +141,36 @@ private:
     std::string connectionString_;
     std::string server_; // as the lines about it name it
     int lockWaitSeconds_;
+};
+
+// The upkeep connections of a start (the queue indexes', each repair's),
+// opened ahead: all at once as soon as this is made, each on a thread of its
+// own, while the caller's thread opens the board's own. A server slow to
+// greet (one that looks its clients' names up in a DNS server that does not
+// answer) then costs the start one greeting, not one for each connection.
+// While it lives, the upkeep connections asked for on the thread that made
+// it (upkeepConnection(), Upkeep's steps, Repair_Table) are these, in turn,
+// each once its open has ended (an open that failed fails there); once they
+// are all taken, and on any other thread, each opens its own. One at a time.
+class UpkeepOpenedAhead {
+public:
+    explicit UpkeepOpenedAhead(std::size_t count);
+    // Waits for the opens still under way (their greeting wait at most) and
+    // closes the connections not taken.
+    ~UpkeepOpenedAhead();
+    UpkeepOpenedAhead(const UpkeepOpenedAhead&) = delete;
+    UpkeepOpenedAhead& operator=(const UpkeepOpenedAhead&) = delete;
+
+private:
+    friend class Upkeep;
+    // The next connection opened ahead for `connectionString` on this
+    // thread, or none.
+    static std::unique_ptr<platform::db::Connection> take(const std::string& connectionString);
+
+    struct Opening;
+    std::string connectionString_;
+    std::thread::id owner_;
+    std::list<Opening> openings_;
 };
 
 // While one lives, the statements on Conn wait at most `seconds` for another

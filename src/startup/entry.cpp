@@ -10,7 +10,9 @@
 #include "startup/schema.h"
 #include "startup/selector.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace startup {
 
@@ -39,14 +41,40 @@ namespace {
 // The server's error number of CREATE USER of an account that exists.
 constexpr long kAccountExists = 1396;
 
-// One start-up attempt, steps 1 to 7.
-void attempt()
+// Whether this start has said that its server greets slowly.
+bool slowGreetingSaid = false;
+
+// The board's connection, open (one-off until its board shows: see
+// database::StartingUp). A greeting that took more than a few seconds is said
+// once a start, with the server and how long it took: it is the start's
+// wait, with the screen dark.
+void openBoardConnection()
 {
-    if (Tanpa_Tunggu == 0)
-        platform::os::sleeper().sleep(2000);
-    const auto& cfg = config();
+    // A greeting from a server on this PC or the branch's network comes at
+    // once; one that takes this long came from a server that waited for
+    // something first (a name lookup).
+    constexpr auto kSlowGreeting = std::chrono::seconds(3);
+    const std::string text = connectionString(kNamaDb, kUserDb, config().password);
     Conn = newConnection();
-    Conn->open(connectionString(kNamaDb, kUserDb, cfg.password));
+    const auto asked = std::chrono::steady_clock::now();
+    Conn->open(text);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    if (took >= kSlowGreeting && !std::exchange(slowGreetingSaid, true))
+        platform::os::logLine("start-up: the database server " + platform::db::serverName(text) +
+                              " greets slowly: its greeting came " +
+                              std::to_string(std::chrono::round<std::chrono::seconds>(took).count()) +
+                              " s after the connection was asked for");
+}
+
+// Steps 1 to 6: the board's connection, its tables, the queue table's
+// indexes and the repairs of the queue and print tables. The indexes' and
+// the repairs' upkeep connections open beside the board's own, so that a
+// server slow to greet makes the start wait for one greeting.
+void prepare()
+{
+    constexpr std::size_t kUpkeepConnections = 3; // the indexes', then each repair's
+    const database::UpkeepOpenedAhead upkeep(kUpkeepConnections);
+    openBoardConnection();
     Open_Rs1("Select * From t_display");
     Open_Rs5("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='antrian_orq'");
     if (!Rs5.eof())
@@ -54,6 +82,16 @@ void attempt()
     if (Jumlah_Tabel < 25)
         Buat_Tabel();
     Buat_Index_Antrian();
+    database::Repair_Table("t_antri");
+    database::Repair_Table("tprint");
+}
+
+// One start-up attempt, steps 1 to 7.
+void attempt()
+{
+    if (Tanpa_Tunggu == 0)
+        platform::os::sleeper().sleep(2000);
+    prepare();
     Pilih_Display();
 }
 
@@ -216,7 +254,9 @@ void reportUnhandled(const AppError& e)
 
 int Main()
 {
+    const database::StartingUp start;
     Tanpa_Tunggu = 0;
+    slowGreetingSaid = false;
     Buka_Koneksi();
     return 0;
 }

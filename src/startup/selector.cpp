@@ -35,6 +35,9 @@ namespace {
 
 void showBoard(const BoardCode& board, bool switchMode)
 {
+    // The run begins: from here on a lost or silent board connection is
+    // opened again while the board goes on.
+    database::StartingUp::boardShows();
     if (switchMode)
         Ubah_Resolusi(static_cast<std::int16_t>(board.width), static_cast<std::int16_t>(board.height), 32);
     for (int c : unloadedBefore(board.code))
@@ -108,8 +111,7 @@ std::vector<int> unloadedAfter(int code)
 
 void Pilih_Display()
 {
-    Repair_Table("t_antri");
-    Repair_Table("tprint");
+    // The start has repaired t_antri and tprint just before (entry.cpp).
     Exec_SQL("Update cek_error Set jmlh_error='1'");
 
     Open_Rs1("Select * From t_display");

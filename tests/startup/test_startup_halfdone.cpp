@@ -106,13 +106,14 @@ TEST_F(HalfDoneStartTest, TheNextStartFinishesWhatAStartCutOffInItsAccountRepair
         EXPECT_FALSE(start()) << "the first start was not cut off";
         const std::string firstErr = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(relay.waitHeld(std::chrono::seconds(0))) << firstErr;
-        if (c.administrator) {
-            // The board's account, refused, and the administrator's: nothing
-            // was tried again before the start ended.
-            EXPECT_EQ(relay.connections() - opened, 2);
-            EXPECT_EQ(support::occurrences(firstErr, " did not answer for 11 s; the statement is given up\n"), 1u)
-                << firstErr;
-        }
+        // The board's account, refused, as were the three upkeep connections
+        // opened beside it; the administrator's; for a statement of the
+        // board's own, its connection once its account works. Nothing was
+        // tried again before the start ended, and the line promises nothing
+        // more, whichever connection met the silence.
+        EXPECT_EQ(relay.connections() - opened, c.administrator ? 5 : 6);
+        EXPECT_EQ(support::occurrences(firstErr, " did not answer for 11 s; the statement is given up\n"), 1u)
+            << firstErr;
         // A failure inside a repair: the runtime's report ends that start.
         ASSERT_EQ(doubles.boxes->shown.size(), 1u) << firstErr;
         EXPECT_EQ(doubles.boxes->shown[0].title, "Display");

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -178,6 +179,12 @@ int Relay::connections()
     return accepted_;
 }
 
+int Relay::mostGreetingsHeldAtOnce()
+{
+    std::lock_guard lock(mutex_);
+    return mostHeld_;
+}
+
 void Relay::acceptLoop()
 {
     for (;;) {
@@ -196,6 +203,8 @@ void Relay::acceptLoop()
         std::lock_guard lock(mutex_);
         link->delay = greetingDelay_;
         ++accepted_;
+        if (link->delay.count() > 0)
+            mostHeld_ = std::max(mostHeld_, ++heldNow_);
         links_.push_back(link);
         threads_.emplace_back([this, link] { pump(link, true); });
         threads_.emplace_back([this, link] { pump(link, false); });
@@ -210,6 +219,8 @@ void Relay::connectServer(const std::shared_ptr<Link>& link)
     {
         std::unique_lock lock(mutex_);
         stopping = changed_.wait_for(lock, link->delay, [this] { return stopping_; });
+        if (link->delay.count() > 0)
+            --heldNow_;
     }
     int server = stopping ? -1 : ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in addr = loopback(serverPort_);

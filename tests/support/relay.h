@@ -55,6 +55,9 @@ public:
 
     // Connections accepted so far.
     int connections();
+    // The most connections whose greetings were held back at one time: the
+    // greetings that a client waited for side by side.
+    int mostGreetingsHeldAtOnce();
 
     // What became of a connection's greeting.
     enum class Greeting {
@@ -89,6 +92,8 @@ private:
     bool dropped_ = false;
     bool forwarded_ = false;
     int accepted_ = 0;
+    int heldNow_ = 0;
+    int mostHeld_ = 0;
     std::vector<std::shared_ptr<Link>> links_;
     std::vector<std::thread> threads_;
     std::thread acceptor_;
