@@ -48,10 +48,10 @@ using Params = std::vector<Value>;
 // 10 s at most (a try starts at a statement). The first try of an outage
 // that the server did not greet within its wait says so in one line that
 // names the server and the wait; the tries after it go on unsaid until the
-// connection is back. Closing, opening or
-// destroying the connection waits for the tries still under way to end,
-// also those left over once another try brought the connection back (their
-// 30-s wait for the greeting at most).
+// connection is back. Closing, opening or destroying the connection waits
+// for the tries still under way to end, also those left over once another
+// try brought the connection back (their 30-s wait for the greeting at
+// most).
 //
 // A one-off connection serves a few statements and is then closed (an
 // upkeep step, the start-up's administrator, the board's own until its board
