@@ -522,6 +522,12 @@ TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
         {"--password=s3cret mariadb-dump", "--password...", false},
         {"password=s3cret", "password...", false},
         {"\"/opt/dump tools/mariadb-dump\" \"--password=s3cret", "/opt/dump...", true},
+        // Pasted from a web page or a chat: a no-break space, a vertical tab
+        // or another byte that is not printable ASCII ends the program's name.
+        {"mariadb-dump\xC2\xA0-ps3cret --single-transaction", "mariadb-dump...", false},
+        {"mariadb-dump\v-ps3cret", "mariadb-dump...", false},
+        {"mariadb-dump\x1B[8m -ps3cret", "mariadb-dump...", false},
+        {"mariadb-dump\xC2\xA0\"-ps3cret", "mariadb-dump...", true},
     };
     doubles.launcher->canStart = false;
     doubles.launcher->failure = ENOENT;
@@ -554,22 +560,31 @@ TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
 }
 
 // The real dump tool quotes an option it refuses, value and all: the line
-// that names the failure keeps the tool's words but none of the values the
-// setting's options hold.
+// that names the failure keeps the tool's words but none of the values of
+// the setting's options that can hold a password. The tool's own words (an
+// error number, a host, an option it refuses) reach the line whole, whatever
+// the values of the other options.
 TEST_F(BackupTest, TheDumpToolsOwnWordsNeverCarryTheValuesOfItsOptions)
 {
     const struct Case {
         std::string dumpTool;
         std::string shown; // what the line keeps of the tool's words
+        bool wrongPassword = false;
     } cases[] = {
         {"mariadb-dump --pasword=s3cret", "unknown variable 'pasword=...'"},
         // A value inside a longer one ("root" in the password) hides nothing of it.
         {"mariadb-dump --user=root --pasword=s3cret_root", "unknown variable 'pasword=...'"},
         {"mariadb-dump --single-transaction --no-such-option s3cret", "unknown option '--no-such-option'"},
+        {"mariadb-dump --net-buffer-length=1 -j", "unknown option '-j'"},
+        // The options file gives a password the server refuses.
+        {"mariadb-dump --net-buffer-length=1 --protocol=tcp",
+         "Got error: 1045: \"Access denied for user 'lorvamedia'@'localhost' (using password: YES)\"", true},
     };
+    const std::string password = settings::config().password;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dumpTool);
         settings::config().dumpTool = c.dumpTool;
+        settings::config().password = c.wrongPassword ? "not-the-s3cret" : password;
         testing::internal::CaptureStderr();
         startup::BackUp_Database();
         const std::string err = testing::internal::GetCapturedStderr();
