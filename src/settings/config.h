@@ -81,9 +81,11 @@ const std::vector<ConfigKey>& configKeys();
 Config& config();
 // Reads the settings file: $DISPLAY_SETTINGS, else Display.ini beside the program.
 void loadConfig();
-// The settings a file gives. Every unknown section and key, every number
-// that is not one or lies outside its field's range, and every command with a
-// double quote left open, is named once.
+// The settings a file gives. Every unknown section and key, every key set on
+// more than one line, every number that is not one or lies outside its
+// field's range, and every command with a double quote left open, is named
+// once; these lines and the file's own are written in the order of the
+// file's lines.
 Config configFrom(const platform::os::SettingsFile& file);
 
 // The paths whose default lies in the program folder. A default is found
