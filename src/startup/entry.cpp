@@ -9,6 +9,7 @@
 #include "startup/power.h"
 #include "startup/schema.h"
 #include "startup/selector.h"
+#include "startup/videoupdate.h"
 
 #include <cstdlib>
 #include <optional>
@@ -285,6 +286,7 @@ void resetRunState()
     Auto_Update_Video = 0;
     resetSchemaMarkers();
     resetPowerState();
+    resetVideoUpdateState();
     platform::os::resetTickLogs();
 }
 
