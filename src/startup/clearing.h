@@ -19,15 +19,18 @@ public:
     // `written`: the value the write leaves in the row.
     explicit WriteThenAct(std::string written) : written_(std::move(written)) {}
 
-    // Runs `write`, which writes over `held`. A write that meets a lost
-    // connection or a silent server keeps `held` pending; every failure goes
-    // on to the caller. A write that succeeds settles what was pending.
+    // Runs `write`, which writes over `held` and returns the rows it wrote. A
+    // write that meets a lost connection or a silent server keeps `held`
+    // pending; every failure goes on to the caller. A write that wrote its
+    // row settles what was pending; one that found no row to write leaves it
+    // for the next read of the row.
     template <typename Write>
     auto write(const std::string& held, const Write& write) -> decltype(write())
     {
         try {
             auto result = write();
-            pending_.reset();
+            if (result)
+                pending_.reset();
             return result;
         } catch (const platform::db::DbError& e) {
             if (e.kind() == platform::db::ErrorKind::ConnectionLost)
@@ -45,7 +48,8 @@ public:
         Unknown,     // the row holds something else, or is gone: another program changed it
     };
     // What the row reads now (none: no row, or NULL) says of the pending
-    // write, which is then forgotten.
+    // write, which is then forgotten, but for one not written: that stays
+    // pending until write() succeeds.
     Outcome settle(const std::optional<std::string>& now);
 
     void forget() { pending_.reset(); }

@@ -70,10 +70,17 @@ TEST_F(VideoUpdateSilenceTest, AFlagWrittenInASilenceStillStartsTheDownloadOnce)
         bool requested;    // another program asks for the download (t_data.update_orqvision = 1)
         const char* held;  // where the server stands still: the write's UPDATE (rolled back) or its COMMIT
         const char* line;
+        // A check comes while the server still holds the COMMIT: it reads the
+        // row as before and its write meets the late write's lock.
+        bool checkWhileHeld = false;
     } cases[] = {
         {"request, COMMIT", true, "COMMIT",
          "the video download's request (t_data.update_orqvision = 1), whose clear met the database outage, is taken "
          "as cleared by the server after all"},
+        {"request, COMMIT after a check", true, "COMMIT",
+         "the video download's request (t_data.update_orqvision = 1), whose clear met the database outage, is taken "
+         "as cleared by the server after all",
+         true},
         {"request, UPDATE", true, "Update t_data",
          "the video download's request (t_data.update_orqvision = 1), whose clear met the database outage, was not "
          "cleared then; it is cleared and the download script started now"},
@@ -97,6 +104,11 @@ TEST_F(VideoUpdateSilenceTest, AFlagWrittenInASilenceStillStartsTheDownloadOnce)
         EXPECT_FALSE(tick()) << "the write was not given up";
         EXPECT_TRUE(doubles.launcher->started.empty());
         EXPECT_TRUE(relay.waitHeld(std::chrono::seconds(0))) << "the write never reached the relay";
+        if (c.checkWhileHeld) {
+            std::this_thread::sleep_for(std::chrono::seconds(2)); // the connection is back
+            EXPECT_FALSE(tick()) << "the check did not meet the late write's lock";
+            EXPECT_TRUE(doubles.launcher->started.empty());
+        }
         relay.release();
         // The checks once the server answers again, 5 s apart on the board.
         bool ran = false;
