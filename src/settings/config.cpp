@@ -5,6 +5,7 @@
 #include "platform/os/os.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace settings {
@@ -139,6 +140,9 @@ Config configFrom(const platform::os::SettingsFile& f)
             c.*number.field = numberFrom(f, k.key, number, c.*number.field);
         }
     }
+    // "/var/backups/display/" names the built-in folder too.
+    const auto asFolder = [](const std::string& path) { return std::filesystem::path(path).lexically_normal() / ""; };
+    c.backupFolderNamed = asFolder(c.backupFolder) != asFolder(Config().backupFolder);
     f.writeNotes();
     return c;
 }

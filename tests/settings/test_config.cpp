@@ -252,14 +252,39 @@ const settings::ConfigKey& row(const std::string& key)
 } // namespace
 
 // Each field of Config is read from exactly one key: a field added without
-// its row in the table fails here rather than never being read.
+// its row in the table fails here rather than never being read. One field is
+// no key's: backupFolderNamed, which configFrom makes of backup.folder.
 TEST(Settings, EveryFieldOfConfigHasOneKey)
 {
     const auto& keys = settings::configKeys();
-    EXPECT_EQ(keys.size(), fieldCount<settings::Config>()) << "fields of Config without a key, or keys too many";
+    EXPECT_EQ(keys.size() + 1, fieldCount<settings::Config>()) << "fields of Config without a key, or keys too many";
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
             EXPECT_FALSE(keys[i].field == keys[j].field) << keys[i].key << " and " << keys[j].key << " set one field";
+}
+
+// A backup folder that the file names is never made by the board; the
+// built-in one is made when missing, also when the file writes it out (the
+// README's block does).
+TEST(Settings, TheBackupFolderIsNamedUnlessItIsTheBuiltInOne)
+{
+    const struct Case {
+        const char* file;
+        bool named;
+    } cases[] = {
+        {"", false},
+        {"[backup]\nfolder =\n", false},
+        {"[backup]\nfolder = /var/backups/display\n", false},
+        {"[backup]\nfolder = /var/backups//display/\n", false},
+        {"[backup]\nfolder = /mnt/usb/sub\n", true},
+        {"[backup]\nfolder = /var/backups/display/sub\n", true},
+        {"[backup]\nfolder = /var/backups/DISPLAY\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(settings::configFrom(SettingsFile::parse(c.file)).backupFolderNamed, c.named);
+    }
+    EXPECT_FALSE(settings::Config().backupFolderNamed);
 }
 
 // Every number's built-in default lies in its range, and the README's
