@@ -8,12 +8,15 @@
 # first section stay where they were; a file that has a [database] section is
 # the user's and stays as it is. The file is read as the board reads it:
 # UTF-8 or, with its byte-order mark, UTF-16 of either byte order (as Windows
-# editors save "Unicode"), its lines ended by LF, CRLF or a CR alone. A file
-# the board does not read (UTF-32, UTF-16 without its mark or not whole) is
-# left as it is, with one line that says so. The
-# lines added are written in the file's own encoding and line ends: ASCII
-# lines appended to a UTF-16 file would leave its end unreadable. One line
-# says what was done; nothing is said when the file is left as it is.
+# editors save "Unicode"), or without a mark and not UTF-8, Windows-1252 (as
+# older Windows editors save), its lines ended by LF, CRLF or a CR alone. A
+# file the board does not read (UTF-32, UTF-16 without its mark or not whole)
+# is left as it is, with one line that says so. The lines added are written
+# in the file's own encoding and line ends: ASCII lines appended to a UTF-16
+# file would leave its end unreadable. They take the place of a NUL-filled end
+# (as a power loss leaves a file), which the board does not read: after it
+# they would be no end of the file. One line says what was done; nothing is
+# said when the file is left as it is.
 set -euo pipefail
 if [ "$#" -ne 3 ]; then
   echo "usage: database-settings.sh FILE PORT SOCKET" >&2
@@ -36,24 +39,51 @@ case "$(head -c 4 "$SETTINGS" | od -An -tx1 | tr -d ' \n')" in
   fffe0000 | 0000feff)
     echo "database-settings: $SETTINGS is UTF-32, which the board does not read; it is left as it is, without this server's [database] lines" >&2
     exit 0 ;;
-  fffe*) encoding=UTF-16LE ;;
-  feff*) encoding=UTF-16BE ;;
-  *) encoding=UTF-8 ;;
+  fffe*) encoding=UTF-16LE unit=2 ;;
+  feff*) encoding=UTF-16BE unit=2 ;;
+  *) encoding=UTF-8 unit=1 ;;
 esac
+body="$(mktemp)" text="$(mktemp)" lines="$(mktemp)"
+trap 'rm -f "$body" "$text" "$lines"' EXIT
+
+# The text without a NUL-filled end, as a power loss leaves a file: the NUL
+# units it ends in (in UTF-16 two bytes each, the last character's own NULs
+# kept; an odd count of UTF-16 bytes is not whole and keeps them all). The
+# board cuts off the same end. Each byte but a NUL is an x and each NUL a
+# line end, of which $(...) drops those at the end: what is left is as long
+# as the text before them.
+size="$(wc -c < "$SETTINGS")"
+marks="$(LC_ALL=C tr -c '\000' x < "$SETTINGS" | tr '\000' '\n')"
+end="$(( (${#marks} + unit - 1) / unit * unit ))"
+if [ "$end" -gt "$size" ] || [ $((size % unit)) -ne 0 ]; then
+  end="$size"
+fi
+head -c "$end" "$SETTINGS" > "$body"
+nul_end=""
+if [ "$end" -lt "$size" ]; then
+  nul_end=" in place of the $((size - end)) NUL bytes it ended in"
+fi
+
 # The file's text in UTF-8 (a UTF-16 file's mark becomes UTF-8's).
-text="$(mktemp)"
-trap 'rm -f "$text"' EXIT
+name="$encoding"
 if [ "$encoding" = UTF-8 ]; then
   # UTF-16 without its mark: a NUL beside every letter of ASCII text. A stray
   # NUL or two in a UTF-8 file are the board's to name. The board draws the
   # same line (at least one byte in four a NUL) and does not read such a file.
-  nuls="$(tr -cd '\000' < "$SETTINGS" | wc -c)"
-  if [ "$((nuls * 4))" -ge "$(wc -c < "$SETTINGS")" ] && [ "$nuls" -gt 0 ]; then
+  nuls="$(tr -cd '\000' < "$body" | wc -c)"
+  if [ "$((nuls * 4))" -ge "$end" ] && [ "$nuls" -gt 0 ]; then
     echo "database-settings: $SETTINGS is largely NUL bytes without a byte-order mark (UTF-16 without its mark?); it is left as it is, without this server's [database] lines" >&2
     exit 0
   fi
-  cp "$SETTINGS" "$text"
-elif ! iconv -f "$encoding" -t UTF-8 "$SETTINGS" > "$text" 2> /dev/null; then
+  # A file without a mark that is not UTF-8 is in the ANSI code page of an
+  # older Windows editor, as the board reads it; one with UTF-8's mark stays
+  # UTF-8.
+  if ! iconv -f UTF-8 -t UTF-8 "$body" > /dev/null 2>&1 &&
+     [ "$(head -c 3 "$body" | od -An -tx1 | tr -d ' \n')" != efbbbf ]; then
+    encoding=WINDOWS-1252 name=Windows-1252
+  fi
+  cp "$body" "$text"
+elif ! iconv -f "$encoding" -t UTF-8 "$body" > "$text" 2> /dev/null; then
   echo "database-settings: $SETTINGS is no valid $encoding; it is left as it is, without this server's [database] lines" >&2
   exit 0
 fi
@@ -71,11 +101,12 @@ elif [ "$crs" -gt 0 ]; then
 else
   eol=$'\n' ends=LF
 fi
-{
-  cat "$SETTINGS"
-  printf '%s[database]%sserver = localhost%sport = %s%ssocket = %s%s' \
-    "$eol" "$eol" "$eol" "$PORT" "$eol" "$SOCK" "$eol" | iconv -f UTF-8 -t "$encoding"
-} > "$SETTINGS.new"
+if ! printf '%s[database]%sserver = localhost%sport = %s%ssocket = %s%s' \
+     "$eol" "$eol" "$eol" "$PORT" "$eol" "$SOCK" "$eol" | iconv -f UTF-8 -t "$encoding" > "$lines" 2> /dev/null; then
+  echo "database-settings: $SETTINGS is left as it is, without this server's [database] lines: its $name cannot write the socket $SOCK" >&2
+  exit 0
+fi
+cat "$body" "$lines" > "$SETTINGS.new"
 chmod 600 "$SETTINGS.new"
 mv "$SETTINGS.new" "$SETTINGS"
-echo "database-settings: added this server's [database] lines at the end of $SETTINGS, in its $encoding and $ends line ends"
+echo "database-settings: added this server's [database] lines at the end of $SETTINGS, in its $name and $ends line ends$nul_end"

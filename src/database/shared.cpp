@@ -105,13 +105,14 @@ void openSlot(Recordset& slot, const std::string& sql, const Params& params)
     slot = Conn->query(sql, params);
 }
 
-// Runs one statement on `c` in a transaction of its own. A failed statement's
+// Runs `work` on `c` in a transaction of its own. A failed statement's
 // transaction is rolled back before the failure goes to the caller.
-long inOwnTransaction(Connection& c, const std::string& sql, const Params& params)
+template <typename Work>
+long inOwnTransaction(Connection& c, const Work& work)
 {
     c.begin();
     try {
-        long rows = c.execute(sql, params);
+        long rows = work();
         c.commit();
         return rows;
     } catch (...) {
@@ -179,7 +180,18 @@ long Exec_SQL(const std::string& sql, const Params& params)
 {
     if (!Conn)
         throw platform::db::objectClosed();
-    return inOwnTransaction(*Conn, sql, params);
+    return inOwnTransaction(*Conn, [&] { return Conn->execute(sql, params); });
+}
+
+void Exec_SQL_All(const std::vector<std::string>& statements)
+{
+    if (!Conn)
+        throw platform::db::objectClosed();
+    inOwnTransaction(*Conn, [&] {
+        for (const auto& sql : statements)
+            Conn->execute(sql);
+        return 0L;
+    });
 }
 
 std::unique_ptr<Connection> upkeepConnection() { return Upkeep().connection(); }
@@ -289,13 +301,13 @@ void Upkeep::repairTable(const std::string& table) const
     const SilenceWatch watch(std::chrono::seconds(silentAfter),
                              "the database server " + server_ + " has not answered the repair of " + table + " for " +
                                  std::to_string(silentAfter) + " s; the repair goes on waiting for it");
-    inOwnTransaction(*c, "REPAIR TABLE " + table, {});
+    inOwnTransaction(*c, [&] { return c->execute("REPAIR TABLE " + table); });
 }
 
 long Upkeep::execute(const std::string& sql) const
 {
     auto c = open(answerWaitSeconds(lockWaitSeconds_));
-    return inOwnTransaction(*c, sql, {});
+    return inOwnTransaction(*c, [&] { return c->execute(sql); });
 }
 
 void Upkeep::repairSmallTable(const std::string& table) const { execute("REPAIR TABLE " + table); }

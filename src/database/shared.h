@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace database {
 
@@ -57,6 +58,10 @@ std::optional<std::string> connectionFailure(const std::exception& e);
 // transaction is rolled back before the failure reaches the caller. Returns
 // the rows the statement affected.
 long Exec_SQL(const std::string& sql, const Params& params = {});
+
+// Runs the statements on Conn in one transaction: the server keeps all of
+// them or none, also when the connection is lost or the server stops half-way.
+void Exec_SQL_All(const std::vector<std::string>& statements);
 
 // "REPAIR TABLE <table>" on a connection of its own, as Upkeep::repairTable.
 void Repair_Table(const std::string& table);

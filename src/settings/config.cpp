@@ -5,6 +5,7 @@
 #include "platform/os/os.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 namespace settings {
@@ -92,9 +93,11 @@ void checkCommand(const platform::os::SettingsFile& f, const char* key, const st
                                 ") has a double quote that is never closed; it is run as if closed at the end");
 }
 
-// Names once each section and key of the file that no field reads. A key is
-// named, never its value: it may be a misspelt password.
-void reportUnknown(const platform::os::SettingsFile& f)
+// Names once each section and key of the file that no field reads, and each
+// key that is set on more than one line: once a key, however many lines set
+// it (a file of a million "zz = 1" lines gives one line). A key is named,
+// never its value: it may be a misspelt password.
+void reportKeys(const platform::os::SettingsFile& f)
 {
     const auto sectionOf = [](const std::string& key) { return key.substr(0, key.find('.')); };
     std::set<std::string> known, knownSections;
@@ -108,16 +111,24 @@ void reportUnknown(const platform::os::SettingsFile& f)
             unknownSections.insert(section);
             f.report(f.lineOfSection(section), "unknown section [" + section + "]; its keys are ignored");
         }
-    for (const auto& key : f.keys())
-        if (!known.count(key) && !(key.find('.') != std::string::npos && unknownSections.count(sectionOf(key))))
-            f.report(f.lineOf(key), "unknown key " + key + "; ignored");
+    for (const auto& key : f.keys()) {
+        const auto lines = f.linesOf(key);
+        const std::string count = std::to_string(lines.count) + " lines";
+        if (known.count(key)) {
+            if (lines.count > 1)
+                f.report(lines.first, key + " is set on " + count + "; the last of them, line " +
+                                          std::to_string(lines.used) + ", is used");
+        } else if (key.find('.') == std::string::npos || !unknownSections.count(sectionOf(key))) {
+            f.report(lines.first, "unknown key " + key + (lines.count > 1 ? " (on " + count + ")" : "") + "; ignored");
+        }
+    }
 }
 
 } // namespace
 
 Config configFrom(const platform::os::SettingsFile& f)
 {
-    reportUnknown(f);
+    reportKeys(f);
     Config c;
     for (const auto& k : configKeys()) {
         if (auto text = std::get_if<std::string Config::*>(&k.field)) {
@@ -129,6 +140,10 @@ Config configFrom(const platform::os::SettingsFile& f)
             c.*number.field = numberFrom(f, k.key, number, c.*number.field);
         }
     }
+    // "/var/backups/display/" names the built-in folder too.
+    const auto asFolder = [](const std::string& path) { return std::filesystem::path(path).lexically_normal() / ""; };
+    c.backupFolderNamed = asFolder(c.backupFolder) != asFolder(Config().backupFolder);
+    f.writeNotes();
     return c;
 }
 

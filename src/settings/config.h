@@ -2,7 +2,8 @@
 // Display.ini beside the program (or the file that DISPLAY_SETTINGS names).
 // Every field here has its built-in default and is read from the one key that
 // the settings table (configKeys) gives it, with a number's range; a key that
-// is missing or written without a value keeps the default.
+// is missing or written without a value keeps the default. backupFolderNamed
+// alone is no key: it says what the file made of backup.folder.
 #pragma once
 
 #include "platform/os/settings.h"
@@ -40,6 +41,11 @@ struct Config {
     // [backup]
     std::string dumpTool = "mariadb-dump";
     std::string backupFolder = "/var/backups/display";
+    // backup.folder names another folder than the built-in one. Such a folder
+    // is never made: it may lie under the mount point of a USB stick that is
+    // not plugged in. The built-in one is made when missing, also when the
+    // file writes it out.
+    bool backupFolderNamed = false;
     std::string backupTempFile;
     int backupTimeoutSeconds = 600;
     // [power]
@@ -74,16 +80,19 @@ struct ConfigKey {
     // splits every command before it runs one.
     bool command = false;
 };
-// Every key of Display.ini, in the file's order, one row per field of Config.
+// Every key of Display.ini, in the file's order, one row per field of Config
+// but backupFolderNamed.
 const std::vector<ConfigKey>& configKeys();
 
 // The settings in force.
 Config& config();
 // Reads the settings file: $DISPLAY_SETTINGS, else Display.ini beside the program.
 void loadConfig();
-// The settings a file gives. Every unknown section and key, every number
-// that is not one or lies outside its field's range, and every command with a
-// double quote left open, is named once.
+// The settings a file gives. Every unknown section and key, every key set on
+// more than one line, every number that is not one or lies outside its
+// field's range, and every command with a double quote left open, is named
+// once; these lines and the file's own are written in the order of the
+// file's lines.
 Config configFrom(const platform::os::SettingsFile& file);
 
 // The paths whose default lies in the program folder. A default is found

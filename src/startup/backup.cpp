@@ -4,6 +4,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/instance.h"
 #include "platform/os/log.h"
+#include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "settings/config.h"
 
@@ -21,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -34,20 +35,6 @@ using settings::backupTempFile;
 using database::kUserDb;
 using database::kNamaDb;
 namespace {
-
-// A dump that ran to its end closes with this comment line.
-bool dumpCompleted(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<std::streamoff>(in.tellg());
-    std::streamoff from = size > 256 ? size - 256 : 0;
-    in.seekg(from);
-    std::string tail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return tail.find("-- Dump completed") != std::string::npos;
-}
 
 // The password reaches the dump tool in an options file, never on its
 // command line. The file has no name in any folder: it lives in memory, the
@@ -106,6 +93,30 @@ bool withOpenFile(const std::string& path, int flags, mode_t mode, Use use)
     ::close(fd);
     errno = error;
     return ok;
+}
+
+// Why the file that the dump tool ended with holds no whole dump, to follow
+// its name; empty when it does. A dump that ran to its end closes with the
+// comment line "-- Dump completed".
+std::string notWhole(const std::string& path)
+{
+    char tail[256];
+    ssize_t got = -1;
+    const bool read = withOpenFile(path, O_RDONLY, 0, [&](int fd) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return false;
+        const off_t from = std::max<off_t>(st.st_size - static_cast<off_t>(sizeof tail), 0);
+        got = ::pread(fd, tail, sizeof tail, from);
+        return got >= 0;
+    });
+    // A USB stick pulled during the dump: the tool wrote on into the detached
+    // stick, but its file is gone from the folder.
+    if (!read)
+        return std::string("cannot be read back (") + std::strerror(errno) + ")";
+    if (std::string_view(tail, static_cast<std::size_t>(got)).find("-- Dump completed") == std::string_view::npos)
+        return "holds no whole dump (its closing line is missing)";
+    return {};
 }
 
 // The dump and the day's file are readable by the board's account only: the
@@ -264,6 +275,44 @@ bool nameOnce(const std::string& from, const std::string& target)
     return errno == EEXIST;
 }
 
+// Whether the day's file `target` is there, whatever the letter case of its
+// name: a folder copied from a Windows PC may hold 20261217.ZQSQL.
+bool daysFileFound(const std::string& target)
+{
+    const fs::path path(target);
+    return !platform::os::findIgnoringCase(path.parent_path().string(), path.filename().string()).empty();
+}
+
+// Whether the backup folder is there to take the dump; made when it is the
+// built-in one. A folder that backup.folder names is never made: under the
+// mount point of a USB stick that is not plugged in (an empty folder of the
+// system disk) it would take the dump onto the system disk unseen, hidden
+// again under the stick once it is back. One line says why there is none.
+bool folderReady(const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(folder, ec);
+    if (fs::is_directory(status))
+        return true;
+    if (config().backupFolderNamed) {
+        if (status.type() == fs::file_type::not_found)
+            say("backup.folder " + folder.string() +
+                " is missing (is its USB stick plugged in?); no backup is taken, and a folder that a setting names "
+                "is never made");
+        else
+            say("backup.folder " + folder.string() + " cannot be used (" +
+                (ec ? ec.message() : std::string("it is no folder")) + "); no backup is taken");
+        return false;
+    }
+    fs::create_directories(folder, ec);
+    if (ec) {
+        say("cannot make the backup folder " + folder.string() + ": " + ec.message());
+        return false;
+    }
+    ::chmod(folder.c_str(), 0700);
+    return true;
+}
+
 // Files the whole dump under the day's name. The day's file is either whole
 // or not there: the name is given only to a file that holds the complete
 // dump, on its disk. A dump that lies on another file system is first copied
@@ -272,7 +321,7 @@ bool nameOnce(const std::string& from, const std::string& target)
 void fileOnce(const std::string& temp, const std::string& target, Privacy& privacy)
 {
     std::error_code ec;
-    if (fs::exists(target, ec))
+    if (daysFileFound(target))
         return;
     if (!syncFile(temp)) {
         say("cannot write the dump " + temp + " to its disk: " + errorText(errno));
@@ -312,17 +361,15 @@ void BackUp_Database()
         const std::string temp = backupTempFile();
         const auto& cfg = config();
 
+        if (!folderReady(cfg.backupFolder))
+            return;
         std::error_code ec;
-        const fs::path folder = config().backupFolder;
-        if (!fs::is_directory(folder, ec)) {
-            fs::create_directories(folder, ec);
-            if (ec) {
-                say("cannot make the backup folder " + folder.string() + ": " + ec.message());
-                return;
-            }
-            ::chmod(folder.c_str(), 0700);
-        }
-        fs::remove(temp, ec);
+        fs::remove(temp, ec); // left by a board that ended during its dump
+        // The day's first file stays: a start that finds it has nothing to
+        // dump. Another copy of the board may file it during this dump; the
+        // filing never replaces it.
+        if (daysFileFound(target))
+            return;
         Privacy privacy;
         if (!makePrivateFile(temp, privacy)) {
             say("cannot make " + temp + ": " + std::strerror(errno));
@@ -362,9 +409,11 @@ void BackUp_Database()
                 platform::os::startFailureReason(run.startError));
         else if (run.timedOut)
             say("the dump did not finish in time");
-        else if (run.exitCode != 0 || !dumpCompleted(temp))
-            say("the dump failed (exit code " + std::to_string(run.exitCode) +
-                "): " + platform::os::hidingOptionValues(run.lastErrorLine, command));
+        else if (run.exitCode != 0) {
+            const std::string why = platform::os::hidingOptionValues(run.lastErrorLine, command);
+            say("the dump failed (exit code " + std::to_string(run.exitCode) + ")" + (why.empty() ? "" : ": " + why));
+        } else if (const std::string why = notWhole(temp); !why.empty())
+            say("the dump tool ended without an error, but its file " + temp + " " + why + "; nothing is filed");
         else if (!privacy.make(temp)) // the tool may have made the file anew
             say("cannot make " + temp + " private: " + std::strerror(errno));
         else

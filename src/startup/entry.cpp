@@ -9,9 +9,11 @@
 #include "startup/power.h"
 #include "startup/schema.h"
 #include "startup/selector.h"
+#include "startup/videoupdate.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace startup {
@@ -40,6 +42,8 @@ namespace {
 
 // The server's error number of CREATE USER of an account that exists.
 constexpr long kAccountExists = 1396;
+// The server's error number of an account refused a database.
+constexpr long kDatabaseRefused = 1044;
 
 // Whether this start has said that its server greets slowly.
 bool slowGreetingSaid = false;
@@ -100,24 +104,28 @@ void attempt()
 // database.new_admin_password, with that one. Both refused: the first
 // refusal goes to the caller. A one-off connection: a statement that fails
 // on it ends this start, and nothing tries it again meanwhile.
-std::unique_ptr<Connection> openAdministrator()
+struct Administrator {
+    std::unique_ptr<Connection> connection;
+    bool withNewPassword = false;
+};
+
+Administrator openAdministrator()
 {
     const auto& cfg = config();
-    auto root = database::oneOffConnection();
+    Administrator root{database::oneOffConnection()};
     try {
-        root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
+        root.connection->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.adminPassword));
         return root;
     } catch (const DbError& e) {
         if (e.kind() != ErrorKind::AccessDenied || cfg.newAdminPassword == cfg.adminPassword)
             throw;
         try {
-            root->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.newAdminPassword));
+            root.connection->open(connectionString(cfg.testDatabase, cfg.adminUser, cfg.newAdminPassword));
         } catch (const DbError&) {
             throw e;
         }
     }
-    platform::os::logLine("start-up: the administrator " + cfg.adminUser +
-                          " opens with database.new_admin_password already, given by an earlier start");
+    root.withNewPassword = true;
     return root;
 }
 
@@ -133,9 +141,10 @@ void setAdministratorPassword()
 // The administrator's password is set by the account repair. A start cut off
 // after the account was made (at its grant, or at the password itself) leaves
 // the administrator with its old one; the next start finds the account
-// working and comes here to make the database, so it sets the password here.
-// A server that already holds the database never comes here and keeps its
-// administrator as it is.
+// working and comes here to make the database, so it sets the password here,
+// before the database is made: once the database is there no start comes
+// here again. A server that already holds the database never comes here and
+// keeps its administrator as it is.
 void finishAdministratorPassword()
 {
     const auto& cfg = config();
@@ -158,37 +167,63 @@ void repairDatabase()
     const auto& cfg = config();
     Conn = newConnection();
     Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
-    Conn->execute("Create Database antrian_orq");
     finishAdministratorPassword();
+    Conn->execute("Create Database antrian_orq");
     platform::ui::messageBoxes().show("Database Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu", "Information",
                                       Icon::Information);
     Tanpa_Tunggu = 1;
 }
 
+// Whether the board's account refused its own database (1044) is what an
+// earlier first start cut off between the account and its grant left: the
+// account is there without its privileges and the database is not made yet.
+// Where the database is there the account was restricted by whoever keeps
+// the server, which the board leaves as it is. Returns the administrator's
+// connection that the repair goes on with, or none.
+std::optional<Administrator> accountLeftWithoutGrant()
+{
+    std::optional<Administrator> root;
+    try {
+        root = openAdministrator();
+    } catch (const DbError& e) {
+        if (e.kind() != ErrorKind::AccessDenied)
+            throw;
+        return std::nullopt; // not the board's own first start, or one it cannot finish
+    }
+    auto rs = root->connection->query(
+        "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='antrian_orq'");
+    if (rs.eof() || rs.text(std::size_t{0}) != "0")
+        return std::nullopt;
+    return root;
+}
+
 // Makes the board's account, gives it every privilege and sets the
 // administrator's password. An earlier start cut off half-way may have left
 // any of it done: an account that exists is kept, and the rest done again.
-void repairAccount()
+void repairAccount(std::optional<Administrator> opened = std::nullopt)
 {
     const auto& cfg = config();
     {
-        auto root = openAdministrator();
-        root->begin();
+        Administrator root = opened ? std::move(*opened) : openAdministrator();
+        if (root.withNewPassword)
+            platform::os::logLine("start-up: the administrator " + cfg.adminUser +
+                                  " opens with database.new_admin_password already, given by an earlier start");
+        root.connection->begin();
         try {
-            root->execute("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" + platform::db::escapeLiteral(cfg.password) +
-                          "';");
-            root->commit();
+            root.connection->execute("CREATE USER 'lorvamedia'@'%' IDENTIFIED BY '" +
+                                     platform::db::escapeLiteral(cfg.password) + "';");
+            root.connection->commit();
         } catch (const DbError& e) {
             if (e.nativeCode() != kAccountExists)
                 throw;
-            root->rollback();
+            root.connection->rollback();
             platform::os::logLine("start-up: the account lorvamedia, made by an earlier start, is kept and given its "
                                   "privileges again");
         }
-        root->begin();
-        root->execute("GRANT ALL PRIVILEGES ON * . * TO 'lorvamedia'@'%';");
-        root->commit();
-        root->close();
+        root.connection->begin();
+        root.connection->execute("GRANT ALL PRIVILEGES ON * . * TO 'lorvamedia'@'%';");
+        root.connection->commit();
+        root.connection->close();
     }
     Conn = newConnection();
     Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
@@ -209,18 +244,25 @@ void repairTables()
 void handleFailure(const AppError& e)
 {
     const auto* db = dynamic_cast<const DbError*>(&e);
-    // Access denied includes the board's account refused its own database
-    // (1044): an earlier start made the account but was cut off before its
-    // grant.
     const ErrorKind kind = db ? db->kind() : ErrorKind::Other;
+    const auto fail = [&e] {
+        platform::ui::messageBoxes().show(failureMessage("", e), "Error", Icon::Critical);
+        platform::os::terminator().endProgram(1);
+    };
     try {
         switch (kind) {
         case ErrorKind::UnknownDatabase: repairDatabase(); break;
-        case ErrorKind::AccessDenied: repairAccount(); break;
+        case ErrorKind::AccessDenied:
+            if (db->nativeCode() != kDatabaseRefused) {
+                repairAccount();
+            } else if (auto root = accountLeftWithoutGrant()) {
+                repairAccount(std::move(root));
+            } else {
+                fail();
+            }
+            break;
         case ErrorKind::TableMissing: repairTables(); break;
-        default:
-            platform::ui::messageBoxes().show(failureMessage("", e), "Error", Icon::Critical);
-            platform::os::terminator().endProgram(1);
+        default: fail();
         }
     } catch (const AppError& inner) {
         reportUnhandled(inner);
@@ -284,6 +326,7 @@ void resetRunState()
     Auto_Update_Video = 0;
     resetSchemaMarkers();
     resetPowerState();
+    resetVideoUpdateState();
     platform::os::resetTickLogs();
 }
 

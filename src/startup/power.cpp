@@ -7,6 +7,7 @@
 #include "platform/os/process.h"
 #include "settings/config.h"
 #include "startup/boardscreens.h"
+#include "startup/clearing.h"
 #include "startup/selector.h"
 
 #include <optional>
@@ -21,11 +22,9 @@ using database::Open_Rs1;
 using database::Open_Rs4;
 namespace {
 
-// A command whose clear met a lost connection or a silent server: the server
-// may have carried the clear out (a commit given up may still be committed
-// when the server runs again) or not. Until a later tick learns which, the
-// command is neither run nor forgotten.
-std::optional<std::string> unsettled;
+// A command whose clear met a lost connection or a silent server is kept
+// aside until a later tick reads what became of the clear.
+WriteThenAct clearing("0");
 
 std::string commandName(const std::string& command)
 {
@@ -41,24 +40,19 @@ void releasePointer(const std::function<void(QWidget*)>& release)
 
 // Clears only the command that was read, so a command written in between is
 // neither lost nor wiped; true when it was still there to clear. A clear cut
-// off by the loss of the connection leaves the command unsettled; any other
+// off by the loss of the connection leaves the command pending; any other
 // failure (a lock wait) was rolled back, so the command waits for the next
 // tick as it is.
 bool clearCommand(const std::string& command)
 {
-    try {
+    return clearing.write(command, [&] {
         return Exec_SQL("Update t_shutdown Set matikan='0', ket='0' Where matikan=?", {command}) > 0;
-    } catch (const platform::db::DbError& e) {
-        if (e.kind() == platform::db::ErrorKind::ConnectionLost)
-            unsettled = command;
-        throw;
-    }
+    });
 }
 
 // The command is cleared: it is carried out now, once.
 void carryOut(const std::string& command, const std::function<void(QWidget*)>& release)
 {
-    unsettled.reset();
     if (command == "1") {
         for (const auto& board : Kode_Display())
             boardScreens().unload(board.form);
@@ -84,8 +78,7 @@ void clearAndCarryOut(const std::string& command, const std::function<void(QWidg
         if (command == "2")
             Open_Rs1("Select tnt From t_tnt");
     }
-    // Gone in between: a new command is read at the next tick; one that
-    // stayed unsettled is settled there by what the row then reads.
+    // Gone in between: a new command is read at the next tick.
     if (!clearCommand(command))
         return;
     if (settling)
@@ -95,48 +88,43 @@ void clearAndCarryOut(const std::string& command, const std::function<void(QWidg
     carryOut(command, release);
 }
 
-// What the row reads at the tick after an unsettled clear. Returns whether
-// the row's command is still to be handled as usual.
-bool settle(const std::string& now, bool rowGone, const std::function<void(QWidget*)>& release)
-{
-    const std::string command = *unsettled;
-    if (!rowGone && now == command)
-        return true; // cleared and carried out as usual, then said
-    // A row that reads 0 is taken as this board's clear, carried out late.
-    // Another program that cancelled the command meanwhile writes 0 as well:
-    // the board clears with matikan='0', ket='0' as the queue system's other
-    // programs expect, so its clear leaves no mark of its own to tell by.
-    if (!rowGone && now == "0") {
-        platform::os::logLine(commandName(command) +
-                              ", whose clear met the database outage, is taken as cleared by the server after all "
-                              "(t_shutdown.matikan reads 0, as after its clear or after another program's cancel); "
-                              "it is carried out now");
-        carryOut(command, release);
-        return false;
-    }
-    // Another program wrote or removed the row meanwhile: whether the clear
-    // was carried out cannot be known, and a guess could run it twice.
-    platform::os::logLine("whether " + commandName(command) +
-                          " was cleared when its clear met the database outage cannot be known (" +
-                          (rowGone ? std::string("t_shutdown has no row") : "t_shutdown.matikan now holds " + now) +
-                          "); it is not carried out");
-    unsettled.reset();
-    return !rowGone;
-}
-
 } // namespace
 
 void Cek_Shutdown(const std::function<void(QWidget* form)>& release)
 {
     Open_Rs4("Select * From t_shutdown");
-    const std::string command = Rs4.eof() ? std::string() : Rs4.field("matikan").value_or("NULL");
-    const bool settling = unsettled.has_value();
-    if (settling && !settle(command, Rs4.eof(), release))
-        return;
+    const bool rowGone = Rs4.eof();
+    const std::string command = rowGone ? std::string() : Rs4.field("matikan").value_or("NULL");
+    bool settling = false;
+    if (const auto pending = clearing.pending()) {
+        switch (clearing.settle(rowGone ? std::nullopt : std::optional(command))) {
+        case WriteThenAct::Outcome::NotWritten: settling = true; break;
+        case WriteThenAct::Outcome::WrittenLate:
+            // Taken as this board's clear, carried out late. Another program
+            // that cancelled the command meanwhile writes 0 as well: the board
+            // clears with matikan='0', ket='0' as the queue system's other
+            // programs expect, so its clear leaves no mark of its own.
+            platform::os::logLine(commandName(*pending) +
+                                  ", whose clear met the database outage, is taken as cleared by the server after "
+                                  "all (t_shutdown.matikan reads 0, as after its clear or after another program's "
+                                  "cancel); it is carried out now");
+            carryOut(*pending, release);
+            return;
+        case WriteThenAct::Outcome::Unknown:
+            // A guess could run it twice, or run a command another program
+            // took back.
+            platform::os::logLine("whether " + commandName(*pending) +
+                                  " was cleared when its clear met the database outage cannot be known (" +
+                                  (rowGone ? std::string("t_shutdown has no row")
+                                           : "t_shutdown.matikan now holds " + command) +
+                                  "); it is not carried out");
+            break;
+        }
+    }
     if (command == "1" || command == "2" || command == "3")
-        clearAndCarryOut(command, release, unsettled.has_value());
+        clearAndCarryOut(command, release, settling);
 }
 
-void resetPowerState() { unsettled.reset(); }
+void resetPowerState() { clearing.forget(); }
 
 } // namespace startup

@@ -24,49 +24,105 @@ using database::kNamaDb;
 std::string Ada_Kurs;
 std::string Ada_Simpanan;
 
-void resetSchemaMarkers()
-{
-    Ada_Kurs.clear();
-    Ada_Simpanan.clear();
-}
-
 namespace {
 
+// Per run of Buat_Tabel: t_autoupdate needs no row from this run, as this
+// run made it first, with its row, in an empty database, or an earlier first
+// start that was cut off did so.
+bool autoupdateDone = false;
+
 // CREATE statements run on the shared connection outside any transaction.
-void Cmd(const std::string& sql)
+// Returns the rows the statement inserted.
+long Cmd(const std::string& sql)
 {
     if (!Conn)
         throw platform::db::objectClosed();
-    Conn->execute(sql);
+    return Conn->execute(sql);
 }
 
-void runSeeds(const std::vector<std::string>& seeds)
+// A table's seed rows, each the SQL literals of one row in column order.
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string joined(const std::vector<std::string>& values, const char* separator)
 {
-    for (const auto& s : seeds)
-        Exec_SQL(s);
+    std::string out;
+    for (const auto& v : values)
+        out += (out.empty() ? "" : separator) + v;
+    return out;
 }
 
-// The common procedure: create; when the table is empty, seed it.
-void createSeededWhenEmpty(const std::string& table, const std::string& create, const std::vector<std::string>& seeds)
+// The column names of a CREATE statement's column list, in order.
+std::vector<std::string> columnNames(const std::string& create)
 {
-    Cmd(create);
-    if (seeds.empty())
+    std::vector<std::string> names;
+    int depth = 0;
+    bool atName = false;
+    std::string name;
+    for (const char c : create) {
+        if (c == '(' && ++depth == 1) {
+            atName = true;
+            continue;
+        }
+        if (c == ')')
+            --depth;
+        if (depth == 1 && c == ',') {
+            atName = true;
+        } else if (depth == 1 && atName && c != ' ') {
+            name += c;
+        } else if (atName && !name.empty()) {
+            names.push_back(name);
+            name.clear();
+            atName = false;
+        }
+    }
+    return names;
+}
+
+// The table made together with its seed rows, in one statement: a start cut
+// off at it (a power loss, a server that stops) leaves the table whole or
+// not there, never made without its rows. Returns the rows inserted: none
+// when the table was there already.
+long createWithRows(const std::string& create, const Rows& rows)
+{
+    if (rows.empty())
+        return Cmd(create);
+    const auto names = columnNames(create);
+    std::string sql = create;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        sql += r == 0 ? " SELECT " : " UNION ALL SELECT ";
+        for (std::size_t i = 0; i < rows[r].size(); ++i) {
+            sql += (i ? ", " : "") + rows[r][i];
+            if (r == 0 && i < names.size())
+                sql += " AS " + names[i];
+        }
+    }
+    return Cmd(sql);
+}
+
+// The common procedure: create with the seed rows; an existing table that
+// is empty gets them all in one transaction.
+void createSeededWhenEmpty(const std::string& table, const std::string& create, const Rows& rows)
+{
+    createWithRows(create, rows);
+    if (rows.empty())
         return;
     Open_Rs1("Select count(*) as tott From " + table);
     if (Rs1.eof())
         return;
-    if (Rs1.text("tott") == "0")
-        runSeeds(seeds);
+    if (Rs1.text("tott") == "0") {
+        std::vector<std::string> inserts;
+        for (const auto& row : rows)
+            inserts.push_back("Insert Into " + table + " Values(" + joined(row, ",") + ")");
+        database::Exec_SQL_All(inserts);
+    }
 }
 
 // t_kurs and t_simpanan: seeded only by the run that creates them.
-void createSeededWhenUnlisted(const std::string& marker, const std::string& create,
-                              const std::vector<std::string>& seeds)
+void createSeededWhenUnlisted(const std::string& marker, const std::string& create, const Rows& rows)
 {
     if (!marker.empty())
         return;
-    Cmd(create);
-    runSeeds(seeds);
+    createWithRows(create, rows);
 }
 
 std::string md5Hex(const std::string& text)
@@ -74,7 +130,19 @@ std::string md5Hex(const std::string& text)
     return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Md5).toHex().toStdString();
 }
 
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+const char* const kCreateAutoupdate = "CREATE TABLE IF NOT EXISTS t_autoupdate (u_orqvision Integer(11), "
+                                      "u_sukubunga Integer(11), u_kurs Integer(11))";
+
 } // namespace
+
+void resetSchemaMarkers()
+{
+    Ada_Kurs.clear();
+    Ada_Simpanan.clear();
+    autoupdateDone = false;
+}
 
 void Buat_Tabel()
 {
@@ -84,12 +152,31 @@ void Buat_Tabel()
     // Only our own database: the listing without a catalog would show every
     // database's tables, and a t_kurs elsewhere would keep ours from being made.
     Rs2 = Conn->tables(kNamaDb);
+    bool anyTable = false;
+    bool hasAutoupdate = false;
+    bool hasAwalx = false;
     for (Rs2.moveFirst(); !Rs2.eof(); Rs2.moveNext()) {
         const auto name = Rs2.text("TABLE_NAME");
+        anyTable = true;
         if (name == "t_simpanan")
             Ada_Simpanan = "ADA";
         if (name == "t_kurs")
             Ada_Kurs = "ADA";
+        hasAutoupdate = hasAutoupdate || name == "t_autoupdate";
+        hasAwalx = hasAwalx || name == "t_awalx";
+    }
+    // An older installation of fewer tables gets the monthly video update
+    // switched off, a new one switched on. A first start cut off half-way
+    // must not pass for the older one: in an empty database t_autoupdate is
+    // made first, with its row, and t_awalx is always the last table made,
+    // so a database that holds the one without the other is a first start
+    // of this program to be finished, and t_autoupdate has its row.
+    autoupdateDone = false;
+    if (!anyTable) {
+        Buat_t_autoupdate();
+        autoupdateDone = true;
+    } else if (hasAutoupdate && !hasAwalx) {
+        autoupdateDone = true;
     }
     Buat_setvol();
     Buat_tidak_puas();
@@ -116,6 +203,7 @@ void Buat_Tabel()
     Buat_t_autodb();
     Buat_t_autoupdate();
     Buat_t_awalx();
+    autoupdateDone = false;
 }
 
 void Buat_Index_Antrian()
@@ -145,7 +233,7 @@ void Buat_Index_Antrian()
 void Buat_setvol()
 {
     createSeededWhenEmpty("setvol", "CREATE TABLE IF NOT EXISTS setvol (volx Integer(11))",
-                          {"Insert Into setvol Values('10')"});
+                          {{"'10'"}});
 }
 
 void Buat_tidak_puas()
@@ -174,7 +262,7 @@ void Buat_t_data()
         "CREATE TABLE IF NOT EXISTS t_data (uker Varchar(150), almt Varchar(75), tlp Varchar(25), "
         "jenis_uker Varchar(10), type_uker Varchar(10), kancax Varchar(25), update_orqvision Integer(11), "
         "file_orqvision Varchar(25), update_simpanan Integer(11), file_excel Varchar(10))",
-        {"Insert Into t_data Values('Nama Unit Kerja','-','-','Unit','Mikro','Nama Kantor Cabang','0','-','0','-')"});
+        {{"'Nama Unit Kerja'", "'-'", "'-'", "'Unit'", "'Mikro'", "'Nama Kantor Cabang'", "'0'", "'-'", "'0'", "'-'"}});
 }
 
 void Buat_t_display()
@@ -182,7 +270,7 @@ void Buat_t_display()
     createSeededWhenEmpty("t_display",
                           "CREATE TABLE IF NOT EXISTS t_display (bungax Integer(11), kursx Integer(11), "
                           "quickx Integer(11))",
-                          {"Insert Into t_display Values('2','1','0')"});
+                          {{"'2'", "'1'", "'0'"}});
 }
 
 void Buat_t_history()
@@ -193,13 +281,13 @@ void Buat_t_history()
 
 void Buat_t_loket()
 {
-    std::vector<std::string> seeds;
+    Rows seeds;
     const char* names[] = {"Teller 1",           "Teller 2",           "Teller 3",           "Teller 4",
                            "Teller 5",           "Customer Service 1", "Customer Service 2", "Customer Service 3",
                            "Customer Service 4", "Customer Service 5"};
     for (int i = 0; i < 10; ++i) {
-        char no[3] = {static_cast<char>('0' + (i + 1) / 10), static_cast<char>('0' + (i + 1) % 10), 0};
-        seeds.push_back(std::string("Insert Into t_loket Values('") + no + "','" + names[i] + "')");
+        const char no[3] = {static_cast<char>('0' + (i + 1) / 10), static_cast<char>('0' + (i + 1) % 10), 0};
+        seeds.push_back({quoted(no), quoted(names[i])});
     }
     createSeededWhenEmpty("t_loket", "CREATE TABLE IF NOT EXISTS t_loket (no Varchar(2), loket Varchar(25))", seeds);
 }
@@ -210,12 +298,12 @@ void Buat_t_kurs()
                              "CREATE TABLE IF NOT EXISTS t_kurs (negara Varchar(25), beli Decimal(20,2), "
                              "jual Decimal(20,2))",
                              {
-                                 "Insert Into t_kurs Values('USD','15120.00','15190.00')",
-                                 "Insert Into t_kurs Values('EUR','16252.51','16374.23')",
-                                 "Insert Into t_kurs Values('SAR','4012.56','4061.03')",
-                                 "Insert Into t_kurs Values('SGD','11336.03','11420.62')",
-                                 "Insert Into t_kurs Values('JPY','115.64','116.48')",
-                                 "Insert Into t_kurs Values('AUD','10036.66','10121.54')",
+                                 {"'USD'", "'15120.00'", "'15190.00'"},
+                                 {"'EUR'", "'16252.51'", "'16374.23'"},
+                                 {"'SAR'", "'4012.56'", "'4061.03'"},
+                                 {"'SGD'", "'11336.03'", "'11420.62'"},
+                                 {"'JPY'", "'115.64'", "'116.48'"},
+                                 {"'AUD'", "'10036.66'", "'10121.54'"},
                              });
 }
 
@@ -247,10 +335,9 @@ void Buat_t_simpanan()
         {17, "kulmera5", "-", "0.00"},
         {18, "kulmera6", "-", "0.00"},
     };
-    std::vector<std::string> seeds;
+    Rows seeds;
     for (const auto& r : rows)
-        seeds.push_back("Insert Into `t_simpanan` VALUES (" + std::to_string(r.kd) + ", '" + r.jenis + "', '" +
-                        r.nama + "', '" + r.bunga + "')");
+        seeds.push_back({std::to_string(r.kd), quoted(r.jenis), quoted(r.nama), quoted(r.bunga)});
     createSeededWhenUnlisted(Ada_Simpanan,
                              "CREATE TABLE IF NOT EXISTS t_simpanan (kd_simpanan Integer(11), jenis Varchar(50), "
                              "nama Varchar(50), bunga Decimal(20,2))",
@@ -261,33 +348,33 @@ void Buat_t_text()
 {
     createSeededWhenEmpty("t_text",
                           "CREATE TABLE IF NOT EXISTS t_text (kd_text Integer(11), textNya Text, statusx Integer(11))",
-                          {"Insert Into t_text Values('1','-','0')", "Insert Into t_text Values('2','-','0')",
-                           "Insert Into t_text Values('3','-','0')"});
+                          {{"'1'", "'-'", "'0'"}, {"'2'", "'-'", "'0'"},
+                           {"'3'", "'-'", "'0'"}});
 }
 
 void Buat_t_jingle()
 {
     createSeededWhenEmpty("t_jingle", "CREATE TABLE IF NOT EXISTS t_jingle (jinglex Time, jmlh Integer(11))",
-                          {"Insert Into t_jingle Values('23:00:00','0')"});
+                          {{"'23:00:00'", "'0'"}});
 }
 
 void Buat_t_mars()
 {
     createSeededWhenEmpty("t_mars", "CREATE TABLE IF NOT EXISTS t_mars (marsx Time, jmlh Integer(11))",
-                          {"Insert Into t_mars Values('23:20:00','0')"});
+                          {{"'23:20:00'", "'0'"}});
 }
 
 void Buat_t_greeting()
 {
     createSeededWhenEmpty("t_greeting",
                           "CREATE TABLE IF NOT EXISTS t_greeting (pagi Time, siang Time, siang2 Time, sore Time)",
-                          {"Insert Into t_greeting Values('07:30:00','12:00:00','13:00:00','16:30:00')"});
+                          {{"'07:30:00'", "'12:00:00'", "'13:00:00'", "'16:30:00'"}});
 }
 
 void Buat_t_os()
 {
     createSeededWhenEmpty("t_os", "CREATE TABLE IF NOT EXISTS t_os (os Integer(11))",
-                          {"Insert Into t_os Values('64')"});
+                          {{"'64'"}});
 }
 
 void Buat_user()
@@ -312,10 +399,9 @@ void Buat_user()
     };
     // Only the digest (hexadecimal digits) reaches the statement.
     const std::string digest = md5Hex(config().counterPassword);
-    std::vector<std::string> seeds;
+    Rows seeds;
     for (const auto& r : rows)
-        seeds.push_back(std::string("Insert Into user Values('") + r.username + "','" + digest + "','" + r.level +
-                        "','" + r.bagian + "','" + r.ket + "')");
+        seeds.push_back({quoted(r.username), quoted(digest), quoted(r.level), quoted(r.bagian), quoted(r.ket)});
     createSeededWhenEmpty("user",
                           "CREATE TABLE IF NOT EXISTS user (username Varchar(20), password Varchar(32), "
                           "level Varchar(10), bagian Varchar(20), ket Varchar(25))",
@@ -327,54 +413,54 @@ void Buat_t_tnt()
     createSeededWhenEmpty("t_tnt",
                           "CREATE TABLE IF NOT EXISTS t_tnt (tnt Integer(11), ket1 Integer(11), ket2 Integer(11), "
                           "ket3 Integer(11), ket4 Integer(11))",
-                          {"Insert Into t_tnt Values('0','0','0','0','0')"});
+                          {{"'0'", "'0'", "'0'", "'0'", "'0'"}});
 }
 
 void Buat_t_shutdown()
 {
     createSeededWhenEmpty("t_shutdown", "CREATE TABLE IF NOT EXISTS t_shutdown (matikan Integer(11), ket Integer(11))",
-                          {"Insert Into t_shutdown Values('0','0')"});
+                          {{"'0'", "'0'"}});
 }
 
 void Buat_cek_error()
 {
     createSeededWhenEmpty("cek_error", "CREATE TABLE IF NOT EXISTS cek_error (jmlh_error Integer(11))",
-                          {"Insert Into cek_error Values('0')"});
+                          {{"'0'"}});
 }
 
 void Buat_t_windows()
 {
     createSeededWhenEmpty("t_windows", "CREATE TABLE IF NOT EXISTS t_windows (jenis Integer(11))",
-                          {"Insert Into t_windows Values('1')"});
+                          {{"'1'"}});
 }
 
 void Buat_t_resolusi()
 {
     createSeededWhenEmpty("t_resolusi", "CREATE TABLE IF NOT EXISTS t_resolusi (otomatis Integer(11))",
-                          {"Insert Into t_resolusi Values('1')"});
+                          {{"'1'"}});
 }
 
 void Buat_t_autodb()
 {
     createSeededWhenEmpty("t_autodb", "CREATE TABLE IF NOT EXISTS t_autodb (deletedb Integer(11))",
-                          {"Insert Into t_autodb Values('0')"});
+                          {{"'0'"}});
 }
 
 void Buat_t_autoupdate()
 {
-    Cmd("CREATE TABLE IF NOT EXISTS t_autoupdate (u_orqvision Integer(11), u_sukubunga Integer(11), "
-        "u_kurs Integer(11))");
-    // One row on every run; a partly built database gets the update switched off.
-    if (Jumlah_Tabel == 0 || Jumlah_Tabel >= 23)
-        Exec_SQL("Insert Into t_autoupdate Values('1','0','0')");
-    else
-        Exec_SQL("Insert Into t_autoupdate Values('0','0','0')");
+    if (autoupdateDone)
+        return;
+    // A partly built database gets the update switched off.
+    const Rows row{{Jumlah_Tabel == 0 || Jumlah_Tabel >= 23 ? "'1'" : "'0'", "'0'", "'0'"}};
+    // One row on every run: with the table when it is made, else added.
+    if (createWithRows(kCreateAutoupdate, row) == 0)
+        Exec_SQL("Insert Into t_autoupdate Values(" + joined(row[0], ",") + ")");
 }
 
 void Buat_t_awalx()
 {
     createSeededWhenEmpty("t_awalx", "CREATE TABLE IF NOT EXISTS t_awalx (stats Integer(11))",
-                          {"Insert Into t_awalx Values('0')"});
+                          {{"'0'"}});
 }
 
 } // namespace startup

@@ -6,6 +6,7 @@
 #include "platform/os/os.h"
 #include "platform/os/process.h"
 #include "settings/config.h"
+#include "startup/clearing.h"
 #include "startup/selector.h"
 
 namespace startup {
@@ -45,6 +46,14 @@ bool inResetWindow(const QTime& time)
     return false;
 }
 
+// The flag of the monthly check (t_awalx.stats, written 1 before the script
+// starts) and the request of another program (t_data.update_orqvision 1,
+// cleared to 0 before the script starts).
+WriteThenAct monthlyWrite("1");
+WriteThenAct requestClear("0");
+
+constexpr const char* kRequest = "the video download's request (t_data.update_orqvision = 1)";
+
 } // namespace
 
 const char* const kNoSettingsRowLine =
@@ -78,9 +87,50 @@ bool Update_Video()
         return false;
 
     const bool beforeThree = time.toString("HHmmss").toInt() < 150000;
-    const bool monthly = beforeThree && (Rs4.text("stats") == "0" || Stats_Awal == 0) && Rs5.text("u_orqvision") == "1";
+    const std::string stats = Rs4.text("stats");
+    bool monthly = beforeThree && (stats == "0" || Stats_Awal == 0) && Rs5.text("u_orqvision") == "1";
     const bool requested = Rs2.text("update_orqvision") == "1";
-    if (!monthly && !requested)
+
+    // Writes of an earlier check that met a lost connection or a silent
+    // server, settled by what their rows read now.
+    bool settled = false;
+    if (monthlyWrite.pending()) {
+        switch (monthlyWrite.settle(Rs4.field("stats"))) {
+        case WriteThenAct::Outcome::WrittenLate:
+            platform::os::logLine("the monthly video check's flag (t_awalx.stats = 1), whose write met the database "
+                                  "outage, was written by the server after all; the download script is started now");
+            Stats_Awal = 1;
+            monthly = false;
+            settled = true;
+            break;
+        case WriteThenAct::Outcome::NotWritten: break; // the month's rule decides again
+        case WriteThenAct::Outcome::Unknown:
+            platform::os::logLine("whether the monthly video check's flag (t_awalx.stats = 1) was written when its "
+                                  "write met the database outage cannot be known (t_awalx.stats now holds " +
+                                  Rs4.field("stats").value_or("NULL") + "); no download is started for it");
+            break;
+        }
+    }
+    bool requestSettling = false;
+    if (requestClear.pending()) {
+        switch (requestClear.settle(Rs2.field("update_orqvision"))) {
+        case WriteThenAct::Outcome::WrittenLate:
+            platform::os::logLine(std::string(kRequest) +
+                                  ", whose clear met the database outage, is taken as cleared by the server after all "
+                                  "(t_data.update_orqvision reads 0, as after its clear or after another program's "
+                                  "cancel); the download script is started now");
+            settled = true;
+            break;
+        case WriteThenAct::Outcome::NotWritten: requestSettling = true; break;
+        case WriteThenAct::Outcome::Unknown:
+            platform::os::logLine(std::string("whether ") + kRequest +
+                                  " was cleared when its clear met the database outage cannot be known "
+                                  "(t_data.update_orqvision now holds " +
+                                  Rs2.field("update_orqvision").value_or("NULL") + "); no download is started for it");
+            break;
+        }
+    }
+    if (!monthly && !requested && !settled)
         return true;
 
     // The flags are written before the script starts, so a failed write never
@@ -88,11 +138,16 @@ bool Update_Video()
     // and one run starts the script once, however many reasons it has.
     const std::string script = downloadScript(Rs2.text("type_uker"));
     if (monthly) {
-        Exec_SQL("Update t_awalx SET stats='1'");
+        monthlyWrite.write(stats, [] { return Exec_SQL("Update t_awalx SET stats='1'"); });
         Stats_Awal = 1;
     }
-    if (requested)
-        Exec_SQL("Update t_data SET update_orqvision='0'");
+    if (requested) {
+        requestClear.write("1", [] { return Exec_SQL("Update t_data SET update_orqvision='0'"); });
+        if (requestSettling)
+            platform::os::logLine(std::string(kRequest) +
+                                  ", whose clear met the database outage, was not cleared then; it is cleared and the "
+                                  "download script started now");
+    }
     // One that cannot start is said; the flags stay written, so no download
     // this time.
     platform::os::startCommand(platform::os::Argv{script}, "video update's download script");
@@ -111,6 +166,12 @@ bool videoUpdateTick()
             Exec_SQL("Update t_awalx SET stats='0'");
     }
     return rowsThere;
+}
+
+void resetVideoUpdateState()
+{
+    monthlyWrite.forget();
+    requestClear.forget();
 }
 
 void Proses_Download2()

@@ -27,6 +27,10 @@ bool videoUpdateTick();
 // Update_Video when t_data asks for a video download.
 void Proses_Download2();
 
+// Forgets the writes of the update's flags that met an outage and wait to be
+// settled (a new run; tests).
+void resetVideoUpdateState();
+
 // The program folder's Video/MMYYYY.mp4 of the current month.
 std::string monthVideoName();
 

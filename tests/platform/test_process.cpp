@@ -241,3 +241,49 @@ TEST(SplitCommand, SplitsAtBlanksKeepingQuotedWords)
     for (const auto& [command, words] : cases)
         EXPECT_EQ(platform::os::splitCommand(command), words) << command;
 }
+
+// What a started program wrote reaches its line with the values of the
+// setting's options that can hold a password hidden, in every form a hand
+// writes them, and nothing else hidden: the tool's own words, its error
+// numbers, hosts and options stay whole however short the values of the
+// other options are.
+TEST(HidingOptionValues, HidesWhatCanHoldAPasswordAndNothingElse)
+{
+    const std::string refused = "Got error: 1045: \"Access denied for user 'lorvamedia'@'127.0.0.1' (using password: "
+                                "YES)\" when trying to connect";
+    const struct Case {
+        const char* command;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"mariadb-dump --net-buffer-length=1 -h 127.0.0.1 --port=3306", refused, refused},
+        {"mariadb-dump -X --net-buffer-length=1 -u lorvamedia", "unknown option '-X'", "unknown option '-X'"},
+        {"mariadb-dump --skip-opt --net-buffer-length=1 -v", "unknown variable 'net-buffer-length=1'",
+         "unknown variable 'net-buffer-length=1'"},
+        {"mariadb-dump --password=s3cret", "Got error: 1049: Unknown database 's3cret'",
+         "Got error: 1049: Unknown database '...'"},
+        {"mariadb-dump -ps3cret -P 3306", "unknown option '-ps3cret'", "unknown option '-p...'"},
+        {"mariadb-dump -p s3cret", "Got error: 1049: Unknown database 's3cret'",
+         "Got error: 1049: Unknown database '...'"},
+        {"mariadb-dump --password s3cret", "Got error: 1049: Unknown database 's3cret'",
+         "Got error: 1049: Unknown database '...'"},
+        {"mariadb-dump --pasword=s3cret", "unknown variable 'pasword=s3cret'", "unknown variable 'pasword=...'"},
+        {"mariadb-dump --PASS=s3cret --loose_passwd=t0p", "s3cret t0p", "... ..."},
+        {"mariadb-dump password=s3cret", "Unknown database 'password=s3cret'", "Unknown database 'password=...'"},
+        {"mariadb-dump --db-pw=s3cret", "unknown variable 'db-pw=s3cret'", "unknown variable 'db-pw=...'"},
+        // A password of one letter is hidden wherever it stands.
+        {"mariadb-dump --password=1 --net-buffer-length=1", refused,
+         "Got error: ...045: \"Access denied for user 'lorvamedia'@'...27.0.0....' (using password: YES)\" when "
+         "trying to connect"},
+        {"mariadb-dump --defaults-extra-file=/etc/board/dump.cnf",
+         "Could not open required defaults file: /etc/board/dump.cnf",
+         "Could not open required defaults file: ..."},
+        // The longer value first: the path holds the password.
+        {"mariadb-dump --password=board --defaults-file=/etc/board.cnf", "/etc/board.cnf and board", "... and ..."},
+        {"mariadb-dump --password= --password --single-transaction", "Got error: 1045", "Got error: 1045"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(platform::os::hidingOptionValues(c.text, c.command), c.shown);
+    }
+}

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace fs = std::filesystem;
 using platform::os::SettingsFile;
@@ -116,6 +117,7 @@ TEST(Settings, EveryEncodingAndLineEndOfEditorsReadsAsThePlainFile)
         writeFile(path, c.bytes);
         testing::internal::CaptureStderr();
         const auto f = SettingsFile::load(path);
+        f.writeNotes();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(f.keys(),
                   (std::vector<std::string>{"board.contact_line", "database.port", "power.shutdown_command"}));
@@ -152,6 +154,7 @@ TEST(Settings, AFileThatCannotBeReadIsNamedOnceWithTheReason)
         SCOPED_TRACE(c.path);
         testing::internal::CaptureStderr();
         const auto f = SettingsFile::load(c.path);
+        f.writeNotes();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "Display: settings " + c.path.string() + ": cannot be read (" + c.reason +
                            "); every setting keeps its built-in default\n");
@@ -169,6 +172,7 @@ TEST(Settings, AFileWithoutReadPermissionIsNamedWithTheReason)
     fs::permissions(path, fs::perms::none);
     testing::internal::CaptureStderr();
     const auto f = SettingsFile::load(path);
+    f.writeNotes();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lineCount(err), 1u) << err;
     EXPECT_NE(err.find(path.string() + ": cannot be read (Permission denied)"), std::string::npos) << err;
@@ -187,6 +191,7 @@ TEST(Settings, ALineThatIsNoSectionAndNoKeyIsNamedByItsNumber)
                                        "[power ; not closed\n"
                                        "port = 3307\n",
                                        "/opt/board/Display.ini");
+    f.writeNotes();
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string what = ": neither a [section] nor a key = value; ignored\n";
     EXPECT_EQ(err, "Display: settings /opt/board/Display.ini: line 2" + what +
@@ -195,9 +200,10 @@ TEST(Settings, ALineThatIsNoSectionAndNoKeyIsNamedByItsNumber)
     EXPECT_EQ(f.keys(), std::vector<std::string>{"database.port"});
 }
 
-// A key set twice keeps its later value, and the earlier one is named as not
-// used, by the lines of both and without either value.
-TEST(Settings, AKeySetTwiceIsNamedAndTheLaterValueUsed)
+// A key set on several lines keeps the value of the last; the reader names
+// none of them (whoever reads the keys names such a key once, see
+// settings::configFrom), and gives the lines that set it.
+TEST(Settings, AKeySetAgainKeepsTheLastValueAndItsLines)
 {
     testing::internal::CaptureStderr();
     const auto f = SettingsFile::parse("[database]\n"
@@ -205,35 +211,38 @@ TEST(Settings, AKeySetTwiceIsNamedAndTheLaterValueUsed)
                                        "port = 3307\n"
                                        "[board]\n"
                                        "[database]\n"
-                                       "password = second-s3cret\n",
+                                       "password = second-s3cret\n"
+                                       "password = third-s3cret\n",
                                        "Display.ini");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Display: settings Display.ini: line 6: database.password is set again (first on line 2); this "
-              "later value is used\n");
-    EXPECT_EQ(f.get("database.password", ""), "second-s3cret");
-    EXPECT_EQ(f.get("database.port", ""), "3307");
+    f.writeNotes();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(f.get("database.password", ""), "third-s3cret");
+    EXPECT_EQ(f.lineOf("database.password"), 7);
+    const auto password = f.linesOf("database.password"), port = f.linesOf("database.port");
+    EXPECT_EQ(std::tuple(password.first, password.used, password.count), std::tuple(2, 7, 3));
+    EXPECT_EQ(std::tuple(port.first, port.used, port.count), std::tuple(3, 3, 1));
+    EXPECT_EQ(f.linesOf("database.missing").count, 0);
 }
 
-// A line about the file names what the file wrote, each control character
-// written out: a NUL, an escape sequence or a CR of a broken file reaches
-// neither the terminal nor the journal, and the line stays one line.
-TEST(Settings, ALineAboutTheFileWritesItsControlCharactersOut)
+// A line about the file names the file as it was found, each control
+// character and each byte that is not UTF-8 written out: a NUL, an escape
+// sequence or a CR reaches neither the terminal nor the journal, and the line
+// stays one line. The lines come in the order of the file's lines, whatever
+// order they were found in, those about the whole file first.
+TEST(Settings, LinesAboutTheFileComeInItsOrderAndWriteOutWhatIsNotPlainText)
 {
     testing::internal::CaptureStderr();
-    using namespace std::string_literals; // the text holds a NUL
-    const auto f = SettingsFile::parse("[data\x01"
-                                       "base]\r"
-                                       "pass\tword = first\r"
-                                       "pass\tword = second\r"
-                                       "\x1B[2Jport\0 = 1\r"
-                                       "\x1B[2Jport\0 = 2\r"
-                                       "neither\x7F\r"s,
-                                       "/opt/board/Display.ini");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Display: settings /opt/board/Display.ini: line 3: data\\x01base.pass\\tword is set again (first on "
-              "line 2); this later value is used\n"
-              "Display: settings /opt/board/Display.ini: line 5: data\\x01base.\\x1B[2Jport\\x00 is set again "
-              "(first on line 4); this later value is used\n"
-              "Display: settings /opt/board/Display.ini: line 6: neither a [section] nor a key = value; ignored\n");
-    EXPECT_EQ(f.get("data\x01" "base.pass\tword", ""), "second");
+    const auto f = SettingsFile::parse("[database]\r"
+                                       "port = 1\r"
+                                       "neither\x7F\r",
+                                       "/opt/board/Dis\x1B[2Jplay\xE9.ini");
+    f.report(2, "second");
+    f.report(0, "the file");
+    f.report(1, "first");
+    f.writeNotes();
+    f.writeNotes(); // said once
+    const std::string file = "Display: settings /opt/board/Dis\\x1B[2Jplay\\xE9.ini";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), file + ": the file\n" + file + ": line 1: first\n" + file +
+                                                           ": line 2: second\n" + file +
+                                                           ": line 3: neither a [section] nor a key = value; ignored\n");
 }

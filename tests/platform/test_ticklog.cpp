@@ -61,10 +61,11 @@ TEST(Log, ALineStartsWithTheProgramsName)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: backup: the dump did not finish in time\n");
 }
 
-// A value from a row or a file may hold any byte: a control character in a
-// line is written out, so that the journal keeps one line of plain text (a
-// raw NUL would make it a blob, a line end a second line).
-TEST(LogLine, ControlCharactersAreWrittenEscaped)
+// A value from a row, a file or another program's words may hold any byte: a
+// control character, and a byte that is no part of a UTF-8 character, is
+// written out, so that the journal keeps one line of plain text (a raw NUL or
+// a byte of an ANSI file would make it a blob, a line end a second line).
+TEST(LogLine, ControlCharactersAndBytesThatAreNotUtf8AreWrittenEscaped)
 {
     struct Case {
         std::string text, written;
@@ -75,6 +76,18 @@ TEST(LogLine, ControlCharactersAreWrittenEscaped)
         {"tab\there", "tab\\there"},
         {"del\x7f", "del\\x7F"},
         {"Sukamaju \xc3\xa9\xe2\x82\xac", "Sukamaju \xc3\xa9\xe2\x82\xac"}, // UTF-8 stays as it is
+        {"no-break\xC2\xA0space \xF0\x9F\x99\x82 \xF4\x8F\xBF\xBF",
+         "no-break\xC2\xA0space \xF0\x9F\x99\x82 \xF4\x8F\xBF\xBF"},
+        // An ANSI file's "Andre - Kantor" (Windows-1252's e acute and en dash).
+        {"Andr\xE9 \x96 Kantor", "Andr\\xE9 \\x96 Kantor"},
+        {"cut short \xE2\x82", "cut short \\xE2\\x82"},
+        {"\xE2\x82 then \xE2\x82\xAC", "\\xE2\\x82 then \xE2\x82\xAC"},
+        {"overlong \xC0\xAF \xE0\x80\xAF", "overlong \\xC0\\xAF \\xE0\\x80\\xAF"},
+        {"surrogate \xED\xA0\x80, past U+10FFFF \xF4\x90\x80\x80",
+         "surrogate \\xED\\xA0\\x80, past U+10FFFF \\xF4\\x90\\x80\\x80"},
+        {"stray \xBF\xFF", "stray \\xBF\\xFF"},
+        // A C1 control (here the single-byte escape CSI, U+009B) is a control too.
+        {"csi \xC2\x9B" "2J", "csi \\xC2\\x9B" "2J"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();

@@ -252,14 +252,39 @@ const settings::ConfigKey& row(const std::string& key)
 } // namespace
 
 // Each field of Config is read from exactly one key: a field added without
-// its row in the table fails here rather than never being read.
+// its row in the table fails here rather than never being read. One field is
+// no key's: backupFolderNamed, which configFrom makes of backup.folder.
 TEST(Settings, EveryFieldOfConfigHasOneKey)
 {
     const auto& keys = settings::configKeys();
-    EXPECT_EQ(keys.size(), fieldCount<settings::Config>()) << "fields of Config without a key, or keys too many";
+    EXPECT_EQ(keys.size() + 1, fieldCount<settings::Config>()) << "fields of Config without a key, or keys too many";
     for (std::size_t i = 0; i < keys.size(); ++i)
         for (std::size_t j = i + 1; j < keys.size(); ++j)
             EXPECT_FALSE(keys[i].field == keys[j].field) << keys[i].key << " and " << keys[j].key << " set one field";
+}
+
+// A backup folder that the file names is never made by the board; the
+// built-in one is made when missing, also when the file writes it out (the
+// README's block does).
+TEST(Settings, TheBackupFolderIsNamedUnlessItIsTheBuiltInOne)
+{
+    const struct Case {
+        const char* file;
+        bool named;
+    } cases[] = {
+        {"", false},
+        {"[backup]\nfolder =\n", false},
+        {"[backup]\nfolder = /var/backups/display\n", false},
+        {"[backup]\nfolder = /var/backups//display/\n", false},
+        {"[backup]\nfolder = /mnt/usb/sub\n", true},
+        {"[backup]\nfolder = /var/backups/display/sub\n", true},
+        {"[backup]\nfolder = /var/backups/DISPLAY\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(settings::configFrom(SettingsFile::parse(c.file)).backupFolderNamed, c.named);
+    }
+    EXPECT_FALSE(settings::Config().backupFolderNamed);
 }
 
 // Every number's built-in default lies in its range, and the README's
@@ -287,10 +312,11 @@ TEST(Settings, EveryNumberHasARangeThatHoldsItsDefaultAndTheReadmeSaysIt)
     EXPECT_EQ(numbers, 3);
 }
 
-// Sections and keys that nothing reads are named once each, with their line:
-// a misspelt key, a section in the wrong case, a key before any section. The
-// keys of an unknown section are not named again one by one, and no value is
-// ever written (a misspelt password key keeps its secret).
+// Sections and keys that nothing reads are named once each, with their line,
+// in the order of the file's lines: a misspelt key, a section in the wrong
+// case, a key before any section. The keys of an unknown section are not
+// named again one by one, and no value is ever written (a misspelt password
+// key keeps its secret).
 TEST(Settings, UnknownSectionsAndKeysAreNamedOnceEach)
 {
     const auto f = SettingsFile::parse("top = 1\n"
@@ -309,14 +335,48 @@ TEST(Settings, UnknownSectionsAndKeysAreNamedOnceEach)
     testing::internal::CaptureStderr();
     const auto c = settings::configFrom(f);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Display: settings Display.ini: line 2: unknown section [Power]; its keys are ignored\n"
-                   "Display: settings Display.ini: line 12: unknown section [extra]; its keys are ignored\n"
-                   "Display: settings Display.ini: line 8: unknown key database.pasword; ignored\n"
+    EXPECT_EQ(err, "Display: settings Display.ini: line 1: unknown key top; ignored\n"
+                   "Display: settings Display.ini: line 2: unknown section [Power]; its keys are ignored\n"
                    "Display: settings Display.ini: line 6: unknown key power.shutdown_comand; ignored\n"
-                   "Display: settings Display.ini: line 1: unknown key top; ignored\n");
+                   "Display: settings Display.ini: line 8: unknown key database.pasword; ignored\n"
+                   "Display: settings Display.ini: line 12: unknown section [extra]; its keys are ignored\n");
     EXPECT_EQ(c.shutdownCommand, "systemctl poweroff");
     EXPECT_EQ(c.password, "velokrimasudanto");
     EXPECT_EQ(c.port, 3307);
+}
+
+// A key is named once however many lines set it: an unknown one (a file of
+// a hundred thousand "zz = 1" lines, as a broken tool writes it, gives one
+// line, not one a line) with the count of its lines, a known one set again
+// with the count and the line whose value is used. Every line comes in the
+// order of the file's lines, the file's own and the settings' together.
+TEST(Settings, AnUnknownOrRepeatedKeyIsNamedOnceWithTheCountOfItsLines)
+{
+    std::string text = "[database]\n"        // 1
+                       "port = 3307\n"       // 2
+                       "password = first\n"  // 3
+                       "neither\n"           // 4
+                       "port = 99999\n"      // 5
+                       "password = second\n" // 6
+                       "[backup]\n";         // 7
+    for (int i = 0; i < 100000; ++i)
+        text += "zz = 1\n"; // 8 to 100007
+    text += "[database]\npassword = last\nneither again\n";
+    const auto f = SettingsFile::parse(text, "Display.ini");
+    testing::internal::CaptureStderr();
+    const auto c = settings::configFrom(f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: settings Display.ini: line 2: database.port is set on 2 lines; the last of them, line 5, is "
+              "used\n"
+              "Display: settings Display.ini: line 3: database.password is set on 3 lines; the last of them, line "
+              "100009, is used\n"
+              "Display: settings Display.ini: line 4: neither a [section] nor a key = value; ignored\n"
+              "Display: settings Display.ini: line 5: database.port = 99999 is not a whole number from 1 to 65535; "
+              "the default 3306 is used\n"
+              "Display: settings Display.ini: line 8: unknown key backup.zz (on 100000 lines); ignored\n"
+              "Display: settings Display.ini: line 100010: neither a [section] nor a key = value; ignored\n");
+    EXPECT_EQ(c.password, "last");
+    EXPECT_EQ(c.port, 3306);
 }
 
 // What a line names from the file (a section, a key, a number's value) has
@@ -330,7 +390,9 @@ TEST(Settings, WhatALineNamesFromTheFileHasItsControlCharactersWrittenOut)
                                        "po\0rt = 1\r"
                                        "port = 33\x02"
                                        "07\r"
-                                       "lock_wait_seconds = \t5\x7F\r"s,
+                                       "lock_wait_seconds = \t5\x7F\r"
+                                       "pass\tword = first\r"
+                                       "pass\tword = second\r"s,
                                        "Display.ini");
     testing::internal::CaptureStderr();
     const auto c = settings::configFrom(f);
@@ -340,7 +402,8 @@ TEST(Settings, WhatALineNamesFromTheFileHasItsControlCharactersWrittenOut)
               "Display: settings Display.ini: line 4: database.port = 33\\x0207 is not a whole number from 1 to "
               "65535; the default 3306 is used\n"
               "Display: settings Display.ini: line 5: database.lock_wait_seconds = 5\\x7F is not a whole number "
-              "from 1 to 60; the default 2 is used\n");
+              "from 1 to 60; the default 2 is used\n"
+              "Display: settings Display.ini: line 6: unknown key database.pass\\tword (on 2 lines); ignored\n");
     EXPECT_EQ(c.port, 3306);
     EXPECT_EQ(c.lockWaitSeconds, 2);
 }

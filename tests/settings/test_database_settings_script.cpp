@@ -42,11 +42,11 @@ struct SettingsFolder {
             std::ofstream(file, std::ios::binary) << bytes;
     }
 
-    ScriptRun addDatabaseLines() const
+    ScriptRun addDatabaseLines(const std::string& socket = kSocket) const
     {
         const std::string out = dir.path().toStdString() + "/said.txt";
         const std::string command = std::string("bash '" DISPLAY_SOURCE_DIR "/scripts/database-settings.sh' '") +
-                                    file + "' 3311 '" + kSocket + "' > '" + out + "' 2>&1";
+                                    file + "' 3311 '" + socket + "' > '" + out + "' 2>&1";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, support::readFile(out)};
     }
@@ -157,39 +157,114 @@ TEST(DatabaseSettingsScript, AMissingFileIsMadeWithTheLines)
 // The script completes exactly the files that the board reads: one it leaves
 // without the server's lines is one the board does not read either, and
 // the reverse. The line between a UTF-8 file with stray NULs and UTF-16
-// saved without its mark lies for both at one byte in four a NUL.
+// saved without its mark lies for both at one byte in four a NUL, counted
+// without a NUL-filled end, which both cut off; a file that is not UTF-8 both
+// read as Windows-1252. A file the script completes the board then reads
+// with the server's lines, and without a word about a NUL-filled end.
 TEST(DatabaseSettingsScript, ItLeavesAloneExactlyTheFilesTheBoardDoesNotRead)
 {
-    const std::string text = "[audio]\nsink = fakesink sync=true\n; "; // 36 bytes
-    ASSERT_EQ(text.size(), 36u);
+    const std::string text = "[audio]\nsink = fakesink sync=true\n;"; // 35 bytes
+    ASSERT_EQ(text.size(), 35u);
+    const std::string nuls(300, '\0');
     const struct Case {
         const char* name;
         std::string bytes;
         bool read;
     } cases[] = {
         // 12 NULs in 49 bytes are under one in four; 12 in 48 are one in four.
-        {"utf8-12-nuls-in-49", text + std::string(12, '\0') + "\n", true},
-        {"utf8-12-nuls-in-48", text + std::string(12, '\0'), false},
-        {"utf8-bom-13-nuls-in-52", "\xEF\xBB\xBF" + text + std::string(13, '\0'), false},
+        {"utf8-12-nuls-in-49", text + " " + std::string(12, '\0') + "\n", true},
+        {"utf8-12-nuls-in-48", text + std::string(12, '\0') + "\n", false},
+        {"utf8-bom-13-nuls-in-52", "\xEF\xBB\xBF" + text + std::string(13, '\0') + "\n", false},
+        {"utf8-nul-end", text + "\n" + nuls, true},
+        {"utf8-12-nuls-in-48-nul-end", text + std::string(12, '\0') + "\n" + nuls, false},
+        {"nuls-only", std::string(4096, '\0'), true},
+        {"windows-1252", text + " Andr\xE9 \x96 Kantor\n", true},
+        {"windows-1252-nul-end", text + " Andr\xE9\n" + nuls, true},
         {"utf16le", savedAs(text, "\r\n", Utf16::LittleEndian), true},
+        {"utf16le-nul-end", savedAs(text + "\n", "\r\n", Utf16::LittleEndian) + nuls, true},
+        {"utf16be-nul-end", savedAs(text + "\n", "\n", Utf16::BigEndian) + nuls, true},
+        {"utf16le-odd-nul-end", savedAs(text + "\n", "\r\n", Utf16::LittleEndian) + nuls + '\0', false},
         {"utf16be-without-mark", support::codeUnits(u"[audio]\nsink = fakesink\n", true, false), false},
+        {"utf16le-without-mark-nul-end", support::codeUnits(u"[audio]\nsink = fakesink\n", false, false) + nuls,
+         false},
         {"utf16le-lone-surrogate", support::codeUnits(u"[audio]\nsink = fake\xDC00sink\n", false), false},
         {"utf32be", support::codeUnits(U"[audio]\nsink = fakesink\n", true), false},
     };
+    const std::string notRead = "; every setting keeps its built-in default";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SettingsFolder folder(c.bytes);
         testing::internal::CaptureStderr();
         const settings::Config before = settings::configFrom(SettingsFile::load(folder.file));
         const std::string said = testing::internal::GetCapturedStderr();
-        const bool boardReads = said.empty();
+        const bool boardReads = said.find(notRead) == std::string::npos;
         EXPECT_EQ(boardReads, c.read) << said;
-        EXPECT_EQ(before.audioSink, c.read ? "fakesink sync=true" : "");
+        const bool holdsText = c.bytes.find_first_not_of('\0') != std::string::npos;
+        EXPECT_EQ(before.audioSink, c.read && holdsText ? "fakesink sync=true" : "");
 
         const ScriptRun run = folder.addDatabaseLines();
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
         const bool scriptCompletes = support::readFile(folder.file) != c.bytes;
         EXPECT_EQ(scriptCompletes, boardReads) << run.said;
+        if (!scriptCompletes)
+            continue;
+        testing::internal::CaptureStderr();
+        const settings::Config after = settings::configFrom(SettingsFile::load(folder.file));
+        const std::string saidAfter = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(saidAfter.find("NUL"), std::string::npos) << saidAfter;
+        EXPECT_EQ(after.port, 3311);
+        EXPECT_EQ(after.socket, kSocket);
+        EXPECT_EQ(after.audioSink, before.audioSink);
+    }
+}
+
+// The server's lines take the place of a NUL-filled end (after it they would
+// be no end of the text) and are written in the code page of an ANSI file;
+// the one line says so. A socket that the code page cannot write leaves the
+// file as it is.
+TEST(DatabaseSettingsScript, LinesTakeThePlaceOfANulFilledEndAndAnAnsiFileGetsThemInItsCodePage)
+{
+    const std::string text = "[board]\r\ncontact_line = Andr\xE9 \x96 Kantor\r\n";
+    const std::string utf8 = "[board]\ncontact_line = Andr\u00E9 \u2013 Kantor\n";
+    const std::string utf16 = savedAs(utf8, "\r\n", Utf16::LittleEndian);
+    const std::string nuls(512, '\0');
+    const struct Case {
+        const char* name;
+        std::string bytes;
+        const char* socket;
+        std::string kept;  // the file's text that stays; the file stays whole when the script says no lines
+        std::string said;  // the end of the script's one line
+    } cases[] = {
+        {"utf8-nul-end", utf8 + nuls, kSocket, utf8,
+         "in its UTF-8 and LF line ends in place of the 512 NUL bytes it ended in\n"},
+        {"utf16le-nul-end", utf16 + nuls, kSocket, utf16,
+         "in its UTF-16LE and CRLF line ends in place of the 512 NUL bytes it ended in\n"},
+        {"windows-1252", text, "/srv/Andr\u00E9/mysqld.sock", text, "in its Windows-1252 and CRLF line ends\n"},
+        {"windows-1252-nul-end", text + nuls, kSocket, text,
+         "in its Windows-1252 and CRLF line ends in place of the 512 NUL bytes it ended in\n"},
+        {"windows-1252-socket-not-in-it", text, "/srv/\u260E/mysqld.sock", "",
+         "its Windows-1252 cannot write the socket /srv/\u260E/mysqld.sock\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsFolder folder(c.bytes);
+        const ScriptRun run = folder.addDatabaseLines(c.socket);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(support::occurrences(run.said, "\n"), 1u) << run.said;
+        EXPECT_TRUE(run.said.ends_with(c.said)) << run.said;
+        const std::string after = support::readFile(folder.file);
+        if (c.kept.empty()) {
+            EXPECT_EQ(after, c.bytes);
+            continue;
+        }
+        EXPECT_TRUE(after.starts_with(c.kept));
+        testing::internal::CaptureStderr();
+        const settings::Config read = settings::configFrom(SettingsFile::load(folder.file));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("NUL"), std::string::npos) << said;
+        EXPECT_EQ(read.port, 3311);
+        EXPECT_EQ(read.socket, c.socket);
+        EXPECT_EQ(read.contactLine, "Andr\u00E9 \u2013 Kantor");
     }
 }

@@ -63,7 +63,7 @@ TEST_F(BackupTest, TheDaysFirstDumpIsFiledAndKept)
     ASSERT_EQ(stat(folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    // A later start the same day makes a dump and drops it.
+    // A later start the same day keeps the first.
     support::adminExec("INSERT INTO antrian_orq.t_antri (no_antri, loket) VALUES (77, 'Teller')");
     startup::BackUp_Database();
     EXPECT_EQ(readFile(today()), first);
@@ -303,13 +303,12 @@ TEST_P(UsbBackupTest, TheDaysFileLandsWholeOnTheStickAndTheFirstStays)
         EXPECT_TRUE(fs::is_empty(otherDisk));
         const std::string first = readFile(day);
 
-        // A later start the same day: its dump holds one row more, and is
-        // dropped. Only a dump made inside the folder is written onto the
-        // stick, and said.
+        // A later start the same day, with one row more, keeps the first
+        // and writes nothing onto the stick.
         support::adminExec("INSERT INTO antrian_orq.t_antri (no_antri, loket) VALUES (77, 'Teller')");
         testing::internal::CaptureStderr();
         startup::BackUp_Database();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), tempElsewhere ? "" : noModesLine(sub));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(readFile(day), first);
         EXPECT_EQ(namesIn(sub), std::vector<std::string>{"20261217.zqsql"});
         EXPECT_TRUE(fs::is_empty(otherDisk));
@@ -522,6 +521,12 @@ TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
         {"--password=s3cret mariadb-dump", "--password...", false},
         {"password=s3cret", "password...", false},
         {"\"/opt/dump tools/mariadb-dump\" \"--password=s3cret", "/opt/dump...", true},
+        // Pasted from a web page or a chat: a no-break space, a vertical tab
+        // or another byte that is not printable ASCII ends the program's name.
+        {"mariadb-dump\xC2\xA0-ps3cret --single-transaction", "mariadb-dump...", false},
+        {"mariadb-dump\v-ps3cret", "mariadb-dump...", false},
+        {"mariadb-dump\x1B[8m -ps3cret", "mariadb-dump...", false},
+        {"mariadb-dump\xC2\xA0\"-ps3cret", "mariadb-dump...", true},
     };
     doubles.launcher->canStart = false;
     doubles.launcher->failure = ENOENT;
@@ -554,27 +559,212 @@ TEST_F(BackupTest, NoLineHoldsWhatFollowsTheProgramOfACommand)
 }
 
 // The real dump tool quotes an option it refuses, value and all: the line
-// that names the failure keeps the tool's words but none of the values the
-// setting's options hold.
+// that names the failure keeps the tool's words but none of the values of
+// the setting's options that can hold a password. The tool's own words (an
+// error number, a host, an option it refuses) reach the line whole, whatever
+// the values of the other options.
 TEST_F(BackupTest, TheDumpToolsOwnWordsNeverCarryTheValuesOfItsOptions)
 {
     const struct Case {
         std::string dumpTool;
         std::string shown; // what the line keeps of the tool's words
+        bool wrongPassword = false;
     } cases[] = {
         {"mariadb-dump --pasword=s3cret", "unknown variable 'pasword=...'"},
         // A value inside a longer one ("root" in the password) hides nothing of it.
         {"mariadb-dump --user=root --pasword=s3cret_root", "unknown variable 'pasword=...'"},
         {"mariadb-dump --single-transaction --no-such-option s3cret", "unknown option '--no-such-option'"},
+        {"mariadb-dump --net-buffer-length=1 -j", "unknown option '-j'"},
+        // The options file gives a password the server refuses.
+        {"mariadb-dump --net-buffer-length=1 --protocol=tcp",
+         "Got error: 1045: \"Access denied for user 'lorvamedia'@'localhost' (using password: YES)\"", true},
     };
+    const std::string password = settings::config().password;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dumpTool);
         settings::config().dumpTool = c.dumpTool;
+        settings::config().password = c.wrongPassword ? "not-the-s3cret" : password;
         testing::internal::CaptureStderr();
         startup::BackUp_Database();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(support::logLinesWith(err, {"backup: the dump failed (exit code", c.shown}), 1) << err;
         EXPECT_EQ(err.find("s3cret"), std::string::npos) << err;
         EXPECT_FALSE(fs::exists(today()));
+    }
+}
+
+namespace {
+
+// The settings as the board reads them from a branch's Display.ini that names
+// `folder` for the backup, over the tests' own server.
+void readSettingsNaming(const fs::path& folder)
+{
+    const auto file = platform::os::SettingsFile::parse(
+        "[database]\nport = " + std::to_string(support::server().port) + "\nsocket = \"" + support::server().socket +
+        "\"\n[backup]\nfolder = \"" + folder.string() + "\"\n");
+    settings::config() = settings::configFrom(file);
+}
+
+// The tests' own folder on the system disk, whatever backup folder a test names.
+fs::path testsFolder() { return fs::path(support::server().dataDir).parent_path(); }
+
+// A dump tool, a shell script of `body`, in the tests' folder; `body` finds
+// the file the dump goes to in $f.
+std::string dumpToolDoing(const std::string& name, const std::string& body)
+{
+    const fs::path tool = testsFolder() / name;
+    std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in --result-file=*) f=\"${a#--result-file=}\";; "
+                           "esac; done\n"
+                        << body << "\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    return tool.string();
+}
+
+// Where a test's backup folder lies: a folder of the system disk, or a real
+// FAT32 or exFAT stick.
+enum class Medium { SystemDisk, Fat32, ExFat };
+
+struct MediumTest : BackupTest, testing::WithParamInterface<Medium> {
+    // The medium's top folder, empty: a new folder of the system disk, or the
+    // stick's top folder; an empty path when there is no such stick here.
+    fs::path top()
+    {
+        if (GetParam() == Medium::SystemDisk) {
+            const fs::path dir = testsFolder() / "system-disk";
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            return dir;
+        }
+        stick.emplace(GetParam() == Medium::Fat32 ? support::UsbStick::Kind::Fat32 : support::UsbStick::Kind::ExFat);
+        return stick->mounted() ? stick->dir() : fs::path();
+    }
+    std::optional<support::UsbStick> stick;
+};
+
+std::string mediumName(const testing::TestParamInfo<Medium>& param)
+{
+    return param.param == Medium::SystemDisk ? "SystemDisk" : param.param == Medium::Fat32 ? "FAT32" : "exFAT";
+}
+
+} // namespace
+
+// A folder that backup.folder names is never made: under the mount point of a
+// USB stick not plugged in (an empty folder of the system disk) it would take
+// the day's dump onto the system disk unseen, hidden again once the stick is
+// back. The start says so in one line, naming the setting and the folder, and
+// takes no backup; with the folder there again, it takes the day's.
+TEST_P(MediumTest, AFolderThatASettingNamesIsNeverMade)
+{
+    const fs::path mountPoint = top();
+    if (mountPoint.empty())
+        GTEST_SKIP() << "no stick here: " << stick->whyNot();
+    const fs::path sub = mountPoint / "sub";
+    readSettingsNaming(sub);
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Display: backup: backup.folder " + sub.string() +
+                  " is missing (is its USB stick plugged in?); no backup is taken, and a folder that a setting "
+                  "names is never made\n");
+    EXPECT_TRUE(fs::is_empty(mountPoint)) << "nothing is written under the mount point";
+
+    // The stick back, with its folder.
+    fs::create_directory(sub);
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam() == Medium::SystemDisk ? "" : noModesLine(sub));
+    EXPECT_TRUE(wholeDump(today()));
+    EXPECT_EQ(namesIn(sub), std::vector<std::string>{"20261217.zqsql"});
+}
+
+// A later start of the day finds the day's file, whatever the letter case of
+// its name (a folder copied from a Windows PC), and starts no dump at all: a
+// dump of the whole database would be written and dropped at every start, or
+// fail on a stick that holds the day's file and little room besides.
+TEST_P(MediumTest, AStartThatFindsTheDaysFileInAnyLetterCaseStartsNoDump)
+{
+    const fs::path top = this->top();
+    if (top.empty())
+        GTEST_SKIP() << "no stick here: " << stick->whyNot();
+    const fs::path sub = top / "sub";
+    const fs::path starts = testsFolder() / "dump-starts";
+    readSettingsNaming(sub);
+    settings::config().dumpTool = dumpToolDoing("noting-dump", "echo started >> '" + starts.string() +
+                                                                   "'\nexec mariadb-dump \"$@\"");
+    const std::string first = "-- the day's first backup\n";
+    for (const char* name : {"20261217.zqsql", "20261217.ZQSQL", "20261217.Zqsql"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(sub);
+        fs::create_directory(sub);
+        std::ofstream(sub / name) << first;
+        fs::remove(starts);
+        testing::internal::CaptureStderr();
+        startup::BackUp_Database();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(fs::exists(starts)) << "the dump tool was started";
+        EXPECT_EQ(namesIn(sub), std::vector<std::string>{name});
+        EXPECT_EQ(readFile(sub / name), first);
+    }
+    // The day before's file is no day's file.
+    fs::remove_all(sub);
+    fs::create_directory(sub);
+    std::ofstream(sub / "20261216.ZQSQL") << first;
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::exists(starts));
+    EXPECT_TRUE(wholeDump(today()));
+}
+
+INSTANTIATE_TEST_SUITE_P(DiskAndSticks, MediumTest, testing::Values(Medium::SystemDisk, Medium::Fat32, Medium::ExFat),
+                         mediumName);
+
+// A stick pulled while the dump runs (umount -l): the dump tool writes on into
+// the detached stick and ends without an error, but its file can no longer be
+// read back. The line says so with the reason; nothing is filed, and nothing
+// is written under the mount point, now an empty folder of the system disk.
+// The dump tool pulls the stick itself as its dump ends, which makes the
+// moment certain.
+TEST_P(UsbBackupTest, AStickPulledDuringTheDumpIsSaidWithTheReason)
+{
+    const support::UsbStick stick(GetParam());
+    if (!stick.mounted())
+        GTEST_SKIP() << "no " << support::UsbStick::name(GetParam()) << " here: " << stick.whyNot();
+    const fs::path sub = stick.dir() / "sub";
+    fs::create_directory(sub);
+    readSettingsNaming(sub);
+    settings::config().dumpTool = dumpToolDoing(
+        "pulling-dump", "mariadb-dump \"$@\"\nstatus=$?\numount -l '" + stick.dir().string() + "'\nexit $status");
+    testing::internal::CaptureStderr();
+    startup::BackUp_Database();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              noModesLine(sub) + "Display: backup: the dump tool ended without an error, but its file " +
+                  (sub / "dbmelati.sql").string() +
+                  " cannot be read back (No such file or directory); nothing is filed\n");
+    EXPECT_TRUE(fs::is_empty(stick.dir()));
+    EXPECT_FALSE(fs::exists(today()));
+}
+
+// A dump tool that ends without a word never leaves the line without a
+// reason: a cut dump behind an exit code of 0 is said as such, and a failure
+// that the tool did not explain names its exit code alone. Nothing is filed.
+TEST_F(BackupTest, ADumpThatEndsWithoutAWordIsSaidWithWhatWasWrong)
+{
+    const struct Case {
+        const char* tool;
+        std::string line;
+    } cases[] = {
+        {"printf 'CREATE TABLE' > \"$f\"\nexit 0",
+         "the dump tool ended without an error, but its file " + settings::backupTempFile() +
+             " holds no whole dump (its closing line is missing); nothing is filed"},
+        {"exit 3", "the dump failed (exit code 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        settings::config().dumpTool = dumpToolDoing("silent-dump", c.tool);
+        testing::internal::CaptureStderr();
+        startup::BackUp_Database();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Display: backup: " + c.line + "\n");
+        EXPECT_EQ(namesIn(folder()), std::vector<std::string>{});
     }
 }

@@ -74,11 +74,18 @@ TEST_F(PowerSilenceTest, ACommandWhoseClearMetASilenceRunsOnceWhateverBecameOfTh
         std::vector<Argv> started;
         int ends;
         const char* line;
+        // A tick comes while the server still holds the COMMIT: it reads the
+        // command as before and its clear meets the late clear's lock.
+        bool tickWhileHeld = false;
     } cases[] = {
         {"3", "COMMIT", {reboot}, 0,
          "the power command restart (t_shutdown.matikan = 3), whose clear met the database outage, is taken as "
          "cleared by the server after all (t_shutdown.matikan reads 0, as after its clear or after another "
          "program's cancel); it is carried out now"},
+        {"3", "COMMIT", {reboot}, 0,
+         "the power command restart (t_shutdown.matikan = 3), whose clear met the database outage, is taken as "
+         "cleared by the server after all",
+         true},
         {"3", "Update t_shutdown", {reboot}, 0,
          "the power command restart (t_shutdown.matikan = 3), whose clear met the database outage, was not cleared "
          "then; it is cleared and carried out now"},
@@ -104,6 +111,12 @@ TEST_F(PowerSilenceTest, ACommandWhoseClearMetASilenceRunsOnceWhateverBecameOfTh
         EXPECT_EQ(ends, 0);
         EXPECT_TRUE(doubles.launcher->started.empty());
         const bool held = relay.waitHeld(std::chrono::seconds(0));
+        if (c.tickWhileHeld) {
+            std::this_thread::sleep_for(std::chrono::seconds(2)); // the connection is back
+            EXPECT_FALSE(tick());
+            EXPECT_TRUE(failed) << "the tick did not meet the late clear's lock";
+            EXPECT_TRUE(doubles.launcher->started.empty());
+        }
         relay.release();
 
         // The next ticks, once the server answers, learn what became of the

@@ -142,6 +142,39 @@ TEST_F(SchemaTest, TheUpdateRowFollowsTheTableCount)
     EXPECT_EQ(rows("t_autoupdate").size(), 2u);
 }
 
+// A database of some tables without t_autoupdate is an older installation,
+// whose monthly video update stays off; one that holds t_autoupdate but not
+// t_awalx is a first start cut off (an empty database gets t_autoupdate
+// first, t_awalx last), finished with the update as it began it.
+TEST_F(SchemaTest, AFirstStartCutOffIsNotTakenForAnOlderInstallation)
+{
+    struct Case {
+        const char* name;
+        bool autoupdateFirst;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"an older installation of 7 tables", false, {"0|0|0"}},
+        {"a first start cut off after 7 tables", true, {"1|0|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::adminExec("DROP DATABASE antrian_orq");
+        support::adminExec("CREATE DATABASE antrian_orq");
+        startup::resetRunState();
+        database::Conn = std::make_unique<platform::db::Connection>();
+        database::Conn->open(support::adminConnectionString("antrian_orq"));
+        if (c.autoupdateFirst)
+            startup::Buat_t_autoupdate();
+        for (auto* make : {startup::Buat_setvol, startup::Buat_tidak_puas, startup::Buat_tprint, startup::Buat_t_absen,
+                           startup::Buat_t_antri, startup::Buat_t_data, startup::Buat_t_display})
+            make();
+        startup::Jumlah_Tabel = static_cast<std::int16_t>(tables().size());
+        startup::Buat_Tabel();
+        EXPECT_EQ(tables().size(), 25u);
+        EXPECT_EQ(rows("t_autoupdate"), c.rows);
+    }
+}
+
 TEST_F(SchemaTest, ASecondRunChangesOnlyTheUpdateRowsAndReseedsEmptiedTables)
 {
     startup::Buat_Tabel();
@@ -193,7 +226,8 @@ TEST_F(SchemaTest, TheStandaloneProceduresMakeAndSeedOnlyTheirTable)
     EXPECT_EQ(tables(), (std::vector<std::string>{"t_jingle", "t_text", "t_tnt"}));
     EXPECT_EQ(rows("t_text").size(), 3u);
     EXPECT_EQ(rows("t_jingle"), std::vector<std::string>{"23:00:00|0"});
-    EXPECT_EQ(database::Rs1.text("tott"), "0");
+    // Made with its seed row, which its count test then finds.
+    EXPECT_EQ(database::Rs1.text("tott"), "1");
     // Present and seeded: nothing more.
     support::adminExec("UPDATE antrian_orq.t_tnt SET tnt=1");
     startup::Buat_t_tnt();

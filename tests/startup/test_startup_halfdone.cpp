@@ -176,3 +176,52 @@ TEST_F(HalfDoneStartTest, AnEarlierInstallationsServerKeepsItsAdministrator)
               1)
         << err;
 }
+
+// An account that whoever keeps the server restricted on purpose, on a server
+// that holds the board's database: the board's own first start cannot have
+// left it so, so the refusal ends the start with its message, and neither
+// the account nor the administrator is changed.
+TEST_F(HalfDoneStartTest, ARestrictedAccountOnAServerThatHoldsTheDatabaseIsLeftAsItIs)
+{
+    support::freshDatabase();
+    useRelay();
+    support::adminExec("REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'lorvamedia'@'%'");
+    doubles.boxes->shown.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(start());
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(doubles.boxes->shown.size(), 1u) << err;
+    EXPECT_EQ(doubles.boxes->shown[0].title, "Error");
+    EXPECT_NE(doubles.boxes->shown[0].text.find("Error Number : "), std::string::npos);
+    EXPECT_NE(doubles.boxes->shown[0].text.find("to database 'antrian_orq'"), std::string::npos)
+        << doubles.boxes->shown[0].text;
+    EXPECT_TRUE(opens("root", ""));
+    EXPECT_EQ(one("SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE GRANTEE='\\'lorvamedia\\'@\\'%\\'' "
+                  "AND PRIVILEGE_TYPE<>'USAGE'"),
+              "0");
+    EXPECT_EQ(support::logLinesWith(err, {"start-up: "}), 0) << err;
+}
+
+// A PC that holds board and server loses power twice: in the account
+// repair's SET PASSWORD, then just after the next start made the database.
+// The administrator still gets its new password.
+TEST_F(HalfDoneStartTest, TwoCutStartsLeaveNoAdministratorWithItsOldPassword)
+{
+    support::resetServer();
+    relay.cutAt("SET PASSWORD", false);
+    EXPECT_FALSE(start());
+    ASSERT_TRUE(relay.waitHeld(std::chrono::seconds(0)));
+    relay.cutAt("Create Database antrian_orq", true);
+    EXPECT_FALSE(start());
+    ASSERT_TRUE(relay.waitHeld(std::chrono::seconds(0)));
+    for (int i = 0; i < 100 && one("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE "
+                                   "SCHEMA_NAME='antrian_orq'") != "1";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    EXPECT_TRUE(start());
+    EXPECT_EQ(one("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='antrian_orq'"), "25");
+    EXPECT_TRUE(accountHasItsPrivileges());
+    EXPECT_TRUE(opens("root", "garpundi486"));
+    EXPECT_FALSE(opens("root", ""));
+}

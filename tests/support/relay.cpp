@@ -137,6 +137,7 @@ void Relay::holdStatement(const std::string& text, std::chrono::milliseconds lim
     caught_ = false;
     released_ = false;
     dropped_ = false;
+    cut_ = false;
     forwarded_ = false;
 }
 
@@ -165,6 +166,15 @@ void Relay::drop()
         armed_ = false;
     }
     changed_.notify_all();
+}
+
+void Relay::cutAt(const std::string& text, bool carriedOut)
+{
+    holdStatement(text);
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    dropped_ = !carriedOut;
+    cut_ = carriedOut;
 }
 
 bool Relay::forwarded()
@@ -277,6 +287,7 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
         const std::string_view piece(buffer, static_cast<std::size_t>(got));
         bool held = false;
         bool lost = false;
+        bool cut = false;
         {
             std::unique_lock lock(mutex_);
             if (fromClient && armed_ && !caught_ && piece.find(holdText_) != std::string_view::npos) {
@@ -286,10 +297,14 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
                 changed_.wait_for(lock, holdLimit_, [this] { return released_ || stopping_; });
                 armed_ = false;
                 lost = dropped_;
+                cut = cut_;
             }
         }
         if (lost)
             break;
+        // The client's end first: nothing the server answers reaches it.
+        if (cut)
+            ::shutdown(link->client, SHUT_RDWR);
         const bool sent = sendAll(out, buffer, static_cast<std::size_t>(got));
         if (held) {
             {
@@ -298,7 +313,7 @@ void Relay::pump(const std::shared_ptr<Link>& link, bool fromClient)
             }
             changed_.notify_all();
         }
-        if (!sent)
+        if (!sent || cut)
             break;
     }
     ::shutdown(out, SHUT_WR);

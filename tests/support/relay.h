@@ -42,6 +42,13 @@ public:
     // caught the hold is spent. A client that gives up meanwhile closes its
     // end: the piece still goes to the server, then the end of the stream.
     void holdStatement(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(90));
+    // The next piece the client sends that holds `text` ends its connection
+    // at once, as a network that breaks there: with `carriedOut` the piece
+    // still reaches the server, which carries the statement out and then
+    // finds the connection gone, else the server never gets it. Either way
+    // the client hears nothing but the end of the stream. Once one is caught
+    // the cut is spent; waitHeld() tells when.
+    void cutAt(const std::string& text, bool carriedOut);
     // Waits at most `timeout` until the armed hold has caught its piece.
     bool waitHeld(std::chrono::milliseconds timeout);
     // Lets a caught piece go on (and disarms a hold not yet caught).
@@ -90,6 +97,7 @@ private:
     bool caught_ = false;
     bool released_ = false;
     bool dropped_ = false;
+    bool cut_ = false;
     bool forwarded_ = false;
     int accepted_ = 0;
     int heldNow_ = 0;

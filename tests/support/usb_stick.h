@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,7 +78,7 @@ public:
         namespace fs = std::filesystem;
         bool gone = !mounted_;
         if (mounted_)
-            gone = run_({"umount", dir_}) || run_({"umount", "-l", dir_});
+            gone = pulled_() || run_({"umount", dir_}) || run_({"umount", "-l", dir_});
         if (!loop_.empty())
             run_({"losetup", "-d", loop_});
         // Never into a file system still mounted there.
@@ -102,6 +103,15 @@ public:
     static const char* name(Kind kind) { return kind == Kind::Fat32 ? "FAT32" : "exFAT"; }
 
 private:
+    // A test may pull the stick itself (umount -l): its mount point is then
+    // a folder of the file system around it again.
+    bool pulled_() const
+    {
+        struct stat stick {}, around {};
+        return ::stat(dir_.c_str(), &stick) == 0 && ::stat(folder_.c_str(), &around) == 0 &&
+               stick.st_dev == around.st_dev;
+    }
+
     // The tool's full path: root's tools lie in the sbin folders, which a
     // test's PATH may lack.
     static std::string tool_(const std::string& name)

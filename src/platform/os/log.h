@@ -7,15 +7,18 @@
 
 namespace platform::os {
 
-// Writes "Display: <text>" as one line. Each control character of the text
-// (NUL, tab, CR, line feed, escape, ...) is written out as "\t", "\n", "\r"
-// or "\xNN": no such byte reaches standard error.
+// Writes "Display: <text>" as one line, through withUnprintablesEscaped: no
+// control character and no byte that is not UTF-8 reaches standard error.
 void logLine(const std::string& text);
 
-// The text with each control character written out as above. Lines name
-// files, settings, rows and sounds as they were found, and a NUL, a CR or an
-// escape sequence in one of them would break the line, hide part of it on a
-// terminal or make the journal keep the line as a blob.
-std::string withControlsEscaped(const std::string& text);
+// The text with each control character (NUL, tab, CR, line feed, escape, ...,
+// and the C1 controls U+0080 to U+009F) written out as "\t", "\n", "\r" or
+// "\xNN" a byte, and each byte that is no part of a UTF-8 character written
+// out as "\xNN" too. Lines name files, settings, rows, sounds and other
+// programs' words as they were found: a NUL, a CR or an escape sequence in
+// one of them would break the line or hide part of it on a terminal, and the
+// journal keeps a line with a control character or a byte that is not UTF-8
+// (a file saved in an ANSI code page) as a blob that nobody reads.
+std::string withUnprintablesEscaped(const std::string& text);
 
 } // namespace platform::os

@@ -1,5 +1,6 @@
 #include "platform/os/process.h"
 
+#include "platform/ascii.h"
 #include "platform/os/log.h"
 #include "platform/os/ticklog.h"
 #include "platform/service.h"
@@ -279,28 +280,66 @@ std::string commandProgram(const std::string& command)
     std::size_t start = command.find_first_not_of(" \t");
     if (command[start] == '"')
         ++start;
-    const std::size_t end = command.find_first_of(" \t\"=", start);
-    const std::string program = command.substr(start, end == std::string::npos ? end : end - start);
+    const auto endsName = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= ' ' || byte >= 0x7F || c == '"' || c == '=';
+    };
+    const auto end = std::find_if(command.begin() + static_cast<std::ptrdiff_t>(start), command.end(), endsName);
+    const std::string program(command.begin() + static_cast<std::ptrdiff_t>(start), end);
     const std::string shown = program.empty() ? "\"\"" : program;
     return program == words.front() ? shown : shown + "...";
 }
+
+namespace {
+
+// Whether an option of this name (without its dashes) carries a password:
+// the password itself, in any form the tool takes or a hand misspells
+// ("--pass", "--passwd", "--pasword", "password=" without dashes: a tool
+// quotes an option it refuses, value and all), and the options file that
+// may hold one.
+bool carriesPassword(const std::string& name)
+{
+    const std::string lower = asciiLowered(name);
+    return lower.find("pas") != std::string::npos || lower.find("pw") != std::string::npos ||
+           (lower.starts_with("defaults") && lower.ends_with("file"));
+}
+
+} // namespace
 
 std::string hidingOptionValues(std::string text, const std::string& command)
 {
     const Argv words = splitCommand(command);
     std::vector<std::string> values;
     for (std::size_t i = 1; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        const std::size_t equals = word.find('=');
-        if (equals == std::string::npos && word.rfind("--", 0) == 0)
-            continue;
-        const std::string value = equals == std::string::npos ? word : word.substr(equals + 1);
+        const std::string_view word = words[i];
+        std::string_view value;
+        bool bare = false; // written without a value
+        if (word.starts_with('-') && !word.starts_with("--")) {
+            // Short options: -p takes the rest of its word ("-ps3cret").
+            if (word.size() < 2 || word[1] != 'p')
+                continue;
+            value = word.substr(2);
+            bare = value.empty();
+        } else {
+            const std::string_view option = word.substr(std::min(word.find_first_not_of('-'), word.size()));
+            const std::size_t equals = option.find('=');
+            if (!carriesPassword(std::string(option.substr(0, equals))))
+                continue;
+            if (equals != std::string_view::npos)
+                value = option.substr(equals + 1);
+            else
+                bare = word.starts_with("--");
+        }
+        // A password option without its value is followed by a word that a
+        // hand may have meant as the password ("-p s3cret").
         if (!value.empty())
-            values.push_back(value);
+            values.emplace_back(value);
+        else if (bare && i + 1 < words.size() && !words[i + 1].starts_with('-'))
+            values.push_back(words[i + 1]);
     }
-    // The longest first: a short value inside a longer one (the "2" of "-h 2"
-    // in a password "Bank2024") would otherwise break it up before it is
-    // hidden, and leave the rest of it in the line.
+    // The longest first: a short value inside a longer one (a password "ab"
+    // in an options file's path "/etc/abc.cnf") would otherwise break it up
+    // before it is hidden, and leave the rest of it in the line.
     std::ranges::stable_sort(values, std::greater{}, &std::string::size);
     for (const std::string& value : values)
         for (std::size_t at = text.find(value); at != std::string::npos; at = text.find(value, at + 3))

@@ -49,18 +49,24 @@ Words<std::string> commandWords(const std::string& command);
 
 // How a line names a command: by its program alone, never by its options (a
 // dump tool's options may hold a password). The program is the command's
-// first word up to its first blank, double quote or "=", which is what was
-// meant as the program even when a quote left open or put inside the word
-// has glued options to it; "..." follows it when the first word goes on past
-// that point. A command without a word is "(empty)". Every line that names a
+// first word up to its first blank, double quote or "=", or any other byte
+// that is not printable ASCII (a no-break space pasted from a web page, a
+// vertical tab: the command splits at spaces and tabs only, and such a byte
+// glues the options to the program's word); that is what was meant as the
+// program even when a quote left open or put inside the word has glued
+// options to it. "..." follows it when the first word goes on past that
+// point. A command without a word is "(empty)". Every line that names a
 // command or a program path it starts goes through this.
 std::string commandProgram(const std::string& command);
 // What a program started from the command setting `command` wrote (its last
-// error line), with every value its options hold written as "...": a program
-// quotes an option it refuses ("unknown variable 'pasword=...'"), and an
-// option of the setting may carry a password. An option's value is what
-// follows its "="; a word without one is a value itself unless it names a
-// long option ("--single-transaction").
+// error line), with every value of the setting's options that can hold a
+// password written as "...": a program quotes an option it refuses ("unknown
+// variable 'pasword=...'"), value and all. Those are the values of -p and of
+// every option whose name holds "pas" or "pw" (--password, --pass, a misspelt
+// --pasword, password= without dashes), the word after such an option written
+// without a value ("-p s3cret"), and the options file's path (--defaults-file,
+// --defaults-extra-file). Nothing else is touched: the tool's own words, its
+// host, port and error numbers, reach the line whole.
 std::string hidingOptionValues(std::string text, const std::string& command);
 
 // Why a program did not start, to close a line about it: " (<errno's text>)",

@@ -20,10 +20,10 @@ public:
             // Each line of the box's text a line of its own, ended as a
             // terminal and the journal expect: no CR, no other control
             // character (the texts carry settings and rows as written).
-            std::string out = platform::os::withControlsEscaped(title) + ":";
+            std::string out = platform::os::withUnprintablesEscaped(title) + ":";
             const auto lines = platform::splitLines(text);
             for (std::size_t i = 0; i < lines.size(); ++i)
-                out += (i ? "" : " ") + platform::os::withControlsEscaped(lines[i]) + '\n';
+                out += (i ? "" : " ") + platform::os::withUnprintablesEscaped(lines[i]) + '\n';
             std::cerr << (lines.empty() ? out + '\n' : out);
             return;
         }
