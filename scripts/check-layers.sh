@@ -58,15 +58,25 @@ SOURCE_NAME='\.(c|cc|cpp|cxx|c\+\+|cppm|ixx|h|hh|hpp|hxx|h\+\+|inc|inl|ipp|tcc|t
 
 # The folders of src/: each in a layer, no code beside them, no link among them.
 check_tree() {
-  local root="$1" src="$1/src" bad=0 entry name layer link
+  local root="$1" src="$1/src" bad=0 entry name layer link code
   for entry in "$src"/*; do
     name="${entry##*/}"
     if lock_link "$entry"; then
       continue
     elif [ -d "$entry" ]; then
       for layer in "${LAYERS[@]}"; do [ "$layer" != "$name" ] || continue 2; done
-      echo "layers: src/$name is a folder of src/ in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
-      bad=1
+      if [[ "$name" != .* ]]; then
+        echo "layers: src/$name is a folder of src/ in no layer; add it to LAYERS in scripts/check-layers.sh" >&2
+        bad=1
+        continue
+      fi
+      # A hidden folder is an editor's or a tool's (.vscode/), never a layer:
+      # it passes while it holds no code, as a file of no code does.
+      code="$(find "$entry" -type f -regextype posix-extended -iregex ".*$SOURCE_NAME" -print -quit)"
+      if [ -n "$code" ]; then
+        echo "layers: src/$name is a hidden folder, in no layer, and holds code (${code#"$root"/}): move the code into the folder of its layer" >&2
+        bad=1
+      fi
     elif [[ "${name,,}" =~ $SOURCE_NAME ]]; then
       echo "layers: src/$name lies in src/ itself, in no folder and so in no layer" >&2
       bad=1
@@ -107,11 +117,69 @@ check() {
     /^}/ { print object "\t" file; object = file = "" }
   ' "$build/compile_commands.json" > "$tmp/objects"
   "$ninja" -C "$build" -t deps > "$tmp/deps"
-  # Each file named there, as written, with its real path and its time.
+  # What the build really links and compiles, from build.ninja: for each link
+  # step (an executable, a library, a probe of layers.cmake) every word of
+  # its inputs and link lines that may name a file (a library, an object, a
+  # folder searched with -L, a library named with -l); for each compile its
+  # object and source; and the files CMake read to write build.ninja. One
+  # line each: the step's output, the kind of word, the word.
+  awk '
+    function unescape(s) { gsub(/\001/, "$", s); gsub(/\002/, " ", s); gsub(/\003/, ":", s); return s }
+    function item(kind, value) { if (value != "") print unescape(out) "\t" kind "\t" unescape(value) }
+    function word(w,   parts, n, i, p) {
+      if (substr(w, 1, 4) == "-Wl,") n = split(substr(w, 5), parts, ",")
+      else { n = 1; parts[1] = w }
+      for (i = 1; i <= n; i++) {
+        p = parts[i]
+        if (p ~ /^-L/) item("L", substr(p, 3))
+        else if (p ~ /^-l:/) item("l:", substr(p, 4))
+        else if (p ~ /^-l/) item("l", substr(p, 3))
+        else if (p ~ /^-[^=]*=/) { sub(/^[^=]*=/, "", p); item("file", p) }
+        else if (p !~ /^-/) item("file", p)
+      }
+    }
+    {
+      line = $0
+      # A line ending in an odd number of $ goes on on the next one.
+      while (match(line, /\$+$/) && RLENGTH % 2 == 1 && (getline more) > 0) {
+        sub(/^ +/, "", more); line = substr(line, 1, length(line) - 1) more
+      }
+      gsub(/\$\$/, "\001", line); gsub(/\$ /, "\002", line); gsub(/\$:/, "\003", line)
+    }
+    line ~ /^build / {
+      step = ""
+      colon = index(line, ":")
+      split(substr(line, 7, colon - 7), outs, " ")
+      out = outs[1]
+      n = split(substr(line, colon + 1), w, " ")
+      rule = w[1]
+      if (rule ~ /_LINKER__/) {
+        step = "link"
+        for (i = 2; i <= n && w[i] != "|" && w[i] != "||"; i++) word(w[i])
+      } else if (rule ~ /_COMPILER__/) {
+        item("source", w[2])
+      } else if (rule == "RERUN_CMAKE") {
+        for (i = 2; i <= n && w[i] != "|"; i++) {}
+        for (i++; i <= n && w[i] != "||"; i++) item("cmake", w[i])
+      }
+      next
+    }
+    step == "link" && line ~ /^  (LINK_LIBRARIES|LINK_FLAGS|LINK_PATH) = / {
+      sub(/^  [A-Z_]+ = /, "", line)
+      n = split(line, w, " ")
+      for (i = 1; i <= n; i++) word(w[i])
+      next
+    }
+    line !~ /^  / { step = "" }
+  ' "$build/build.ninja" > "$tmp/steps"
+  # Each file named anywhere here, as written, with its real path and its time.
   {
     cut -f2 "$tmp/objects"
     sed -n 's/^    //p' "$tmp/deps"
-  } | sort -u > "$tmp/paths"
+    cut -f1,3 "$tmp/steps" | tr '\t' '\n'
+    cut -f4,5 "$build/layer-targets.txt" | tr '\t;' '\n\n'
+    echo build.ninja
+  } | grep -v '^$' | sort -u > "$tmp/paths"
   (
     cd "$build"
     xargs -r -d '\n' -a "$tmp/paths" realpath -m -- > "$tmp/real"
@@ -128,7 +196,35 @@ check() {
       if (s[1] != substr(b, 1, length(b) - 9)) return s[1] + 0 > substr(b, 1, length(b) - 9) + 0
       return n + 0 > substr(b, length(b) - 8) + 0
     }
+    # Is time a later than time b (both seconds and nanoseconds)?
+    function newer(a, b,   s, t) {
+      split(a, s, "[ .]"); split(b, t, "[ .]")
+      return s[1] != t[1] ? s[1] + 0 > t[1] + 0 : s[3] + 0 > t[3] + 0
+    }
     function problem(line) { print "layers: " line > "/dev/stderr"; bad = 1 }
+    # The first folder of src/ that holds path, "" for one in src/ itself or
+    # outside src/.
+    function folder_of(path,   g) {
+      if (!under(path, root "/src")) return ""
+      g = substr(path, length(root) + 6)
+      if (index(g, "/") == 0) return ""
+      sub(/\/.*/, "", g)
+      return g
+    }
+    # Is folder g, of src/, above the folder of target t?
+    function above(g, t) { return (g in rank) && (folder[t] in rank) && rank[g] > rank[folder[t]] }
+    # Target t links target v, as the build links it.
+    function linked(t, v) { if (v != t && !((t, v) in really)) { really[t, v] = 1; real_links[t, ++nreal[t]] = v } }
+    # Does t link v only through another target that it links? A link line
+    # holds everything a library brings along; each is said where it is
+    # linked, and a target that links upward is named for that one link.
+    function through(t, v,   j, w) {
+      for (j = 1; j <= nreal[t]; j++) {
+        w = real_links[t, j]
+        if (w != v && ((w, v) in really) && !((v, w) in really)) return 1
+      }
+      return 0
+    }
     BEGIN {
       n = split(layers, order, " ")
       for (i = 1; i <= n; i++) rank[order[i]] = i
@@ -149,12 +245,15 @@ check() {
       }
       bin = $3
       prefix[t] = (bin == build ? "" : substr(bin, length(build) + 2) "/") "CMakeFiles/" t ".dir/"
-      for (i = 4; i <= NF; i++) if ($i != "") links[t, ++nlinks[t]] = $i
+      probe[t] = $4
+      owned[t] = $5
+      for (i = 6; i <= NF; i++) if ($i != "") links[t, ++nlinks[t]] = $i
       next
     }
     FILENAME == ARGV[2] { object[++nobjects] = $1; source[$1] = $2; next }   # the compiles
     FILENAME == ARGV[3] { real[$1] = $2; next }                              # path -> real path
     FILENAME == ARGV[4] { times[$2] = $1; next }                             # path -> time
+    FILENAME == ARGV[5] { step[++nsteps] = $1; kind[nsteps] = $2; word[nsteps] = $3; next }  # build.ninja
     {                                                                        # ninja -t deps
       if (match($0, /: #deps [0-9]+, deps mtime [0-9]+ \((VALID|STALE)\)$/)) {
         current = substr($0, 1, RSTART - 1)
@@ -166,28 +265,88 @@ check() {
       }
     }
     END {
+      # What build.ninja says of the links holds only while no file that
+      # CMake read has changed since it wrote build.ninja.
+      changed = 0
+      for (k = 1; k <= nsteps; k++) {
+        if (kind[k] != "cmake") continue
+        d = word[k]
+        if (!(d in times)) why = " is gone"
+        else if (newer(times[d], times["build.ninja"])) why = " changed"
+        else continue
+        if (!changed++) first = shown(real[d]) why
+      }
+      if (changed)
+        problem(first " since " BUILD_HINT "/build.ninja was written" (changed > 1 ? " (and " changed - 1 " more of the files CMake read)" : "") \
+                ": run cmake --build " BUILD_HINT " first; the check judges what the build links")
+      if (changed) exit 1
+
+      # The steps of build.ninja by their targets (their own files and their
+      # probes), and the targets by their files.
+      for (k = 1; k <= ntargets; k++) {
+        t = targets[k]
+        if (probe[t] != "") owner[real[probe[t]]] = t
+        n = split(owned[t], f, ";")
+        for (i = 1; i <= n; i++) { owner[real[f[i]]] = t; file_of[real[f[i]]] = t }
+      }
+      for (k = 1; k <= nsteps; k++)
+        if (kind[k] == "source") compiled_from[real[step[k]]] = real[word[k]]
+        else if (kind[k] == "L") searched[real[step[k]], ++nsearched[real[step[k]]]] = real[word[k]]
+      for (k = 1; k <= nsteps; k++) {
+        s = real[step[k]]
+        if (!(s in owner) || kind[k] == "source" || kind[k] == "cmake" || kind[k] == "L") continue
+        t = owner[s]
+        if (kind[k] == "file") {
+          r = real[word[k]]
+          if (r in file_of) linked(t, file_of[r])
+          else if (r in compiled_from) compiles[t, ++ncompiles[t]] = compiled_from[r]
+          continue
+        }
+        # A library by its name, in the folders the step searches.
+        for (i = 1; i <= nsearched[s]; i++) {
+          d = searched[s, i]
+          if (kind[k] == "l:") { if ((d "/" word[k]) in file_of) linked(t, file_of[d "/" word[k]]) }
+          else if ((d "/lib" word[k] ".so") in file_of) linked(t, file_of[d "/lib" word[k] ".so"])
+          else if ((d "/lib" word[k] ".a") in file_of) linked(t, file_of[d "/lib" word[k] ".a"])
+        }
+      }
+
       # What each target reaches: its own folder and those of every project
-      # target it links, directly or through what they link.
+      # target it links, directly or through what they link, as its
+      # properties say or as the build links it.
       for (k = 1; k <= ntargets; k++) {
         t = targets[k]
         split("", seen); top = 0; stack[++top] = t; seen[t] = 1
         while (top > 0) {
           u = stack[top--]
           if (u in inside) reach[t, folder[u]] = 1
-          for (i = 1; i <= nlinks[u]; i++) {
-            v = links[u, i]
+          for (i = 1; i <= nlinks[u] + nreal[u]; i++) {
+            v = i <= nlinks[u] ? links[u, i] : real_links[u, i - nlinks[u]]
             if ((v in folder) && !(v in seen)) { seen[v] = 1; stack[++top] = v }
           }
         }
         if (!(t in inside) || (t in refused)) continue
-        # A library of src/ links only libraries below it.
-        for (i = 1; i <= nlinks[t]; i++) {
-          v = links[t, i]
-          if (!(v in folder)) continue
+        # A library of src/ links only libraries below it, and compiles only
+        # sources of its own folder and those below it.
+        split("", said_link)
+        for (i = 1; i <= nlinks[t] + nreal[t]; i++) {
+          v = i <= nlinks[t] ? links[t, i] : real_links[t, i - nlinks[t]]
+          if (!(v in folder) || (v in said_link) || (i > nlinks[t] && through(t, v))) continue
+          said_link[v] = 1
           if (!(v in inside))
             problem(t " of src/" folder[t] " links " v ", from " folder[v] ", outside src/")
-          else if ((folder[v] in rank) && (folder[t] in rank) && rank[folder[v]] > rank[folder[t]])
+          else if (above(folder[v], t))
             problem(t " of src/" folder[t] " links " v ", from " folder[v] ", a folder above " folder[t])
+        }
+        for (i = 1; i <= ncompiles[t]; i++) {
+          r = compiles[t, i]
+          if (under(r, build) || ((t, r) in said_compile)) continue      # made by the build (moc)
+          said_compile[t, r] = 1
+          g = folder_of(r)
+          if (g != "" && above(g, t))
+            problem(t " of src/" folder[t] " compiles " shown(r) ", from " g ", a folder above " folder[t])
+          else if (!under(r, root "/src") && under(r, root))
+            problem(t " of src/" folder[t] " compiles " shown(r) ", which lies outside src/")
         }
       }
 
@@ -208,19 +367,21 @@ check() {
           else if (later(times[d], recorded[o])) old = shown(real[d]) " changed after " o " was compiled"
         }
         if (old != "") { if (!unbuilt++) first = old; continue }
+        # The folder of the source itself: a source compiled into a library
+        # of another folder is said above, once, not at each of its includes.
+        own = folder_of(real[source[o]])
         for (i = 1; i <= ndeps[o]; i++) {
           r = real[deps[o, i]]
           if (under(r, build)) continue                     # made by the build (moc)
           if (r == real[source[o]]) continue                # the source itself: in its own place
           header = shown(r)
           if (under(r, root "/src")) {
-            g = substr(r, length(root) + 6)
-            if (index(g, "/") == 0) {
-              g = ""; why = "which lies in src/ itself, in no folder"
+            g = folder_of(r)
+            if (g == "") {
+              why = "which lies in src/ itself, in no folder"
             } else {
-              sub(/\/.*/, "", g)
-              if (!(g in rank) || ((t, g) in reach)) continue # a folder in no layer: said above
-              if ((t in inside) && (folder[t] in rank) && rank[g] > rank[folder[t]])
+              if (!(g in rank) || ((t, g) in reach) || g == own) continue # a folder in no layer: said above
+              if ((t in inside) && above(g, t))
                 why = "a folder above " folder[t]
               else
                 why = "which " t " of " folder[t] " does not link"
@@ -240,10 +401,10 @@ check() {
         problem(unbuilt " of " nobjects " objects are not as the tree is now (" first "): run cmake --build " \
                 BUILD_HINT " first; the check judges what the compiler read")
       if (!bad && checked == 0) problem(BUILD_HINT " holds no compiled object")
-      if (!bad) print "layers: " checked " objects include only their own folder and the folders their targets link; every library of src/ links only those below it"
+      if (!bad) print "layers: " checked " objects include only their own folder and the folders their targets link; every library of src/ links and compiles only what lies below it"
       exit bad
     }
-  ' "$build/layer-targets.txt" "$tmp/objects" "$tmp/files" "$tmp/times" "$tmp/deps" || bad=1
+  ' "$build/layer-targets.txt" "$tmp/objects" "$tmp/files" "$tmp/times" "$tmp/steps" "$tmp/deps" || bad=1
   return $bad
 }
 
@@ -293,8 +454,10 @@ add_subdirectory(bench)
 include(\"$here/layers.cmake\")
 display_write_layer_targets()
 === src/CMakeLists.txt
-foreach(folder platform database calls boards panels)
-  add_subdirectory(\${folder})
+foreach(folder ${LAYERS[*]})
+  if(EXISTS \${CMAKE_CURRENT_SOURCE_DIR}/\${folder}/CMakeLists.txt)
+    add_subdirectory(\${folder})
+  endif()
 endforeach()
 === src/platform/CMakeLists.txt
 add_library(display_platform STATIC val.cpp)
@@ -343,6 +506,8 @@ target_link_libraries(announce_bench PRIVATE display_calls)
 #include \"calls/engine.h\"
 int main() {}
 === tests/CMakeLists.txt
+add_library(fixture::boards ALIAS display_boards)
+add_library(fixture::panels ALIAS display_panels)
 add_subdirectory(calls)
 === tests/calls/CMakeLists.txt
 add_executable(test_engine test_engine.cpp)
@@ -454,10 +619,7 @@ target_link_libraries(display_platform_probe PRIVATE $<$<CONFIG:Debug>:display_c
 int probe() { return 0; }'
     'an upward link through an alias' \
     'display_calls_probe of src/calls links display_panels, from panels, a folder above calls' \
-    '=== tests/CMakeLists.txt
-add_library(fixture::panels ALIAS display_panels)
-add_subdirectory(calls)
-=== src/calls/CMakeLists.txt
+    '=== src/calls/CMakeLists.txt
 add_library(display_calls STATIC engine.cpp)
 target_link_libraries(display_calls PUBLIC display_database)
 add_library(display_calls_probe STATIC probe/probe.cpp)
@@ -466,14 +628,61 @@ target_link_libraries(display_calls_probe PUBLIC display_database fixture::panel
 #include "calls/engine.h"'
     'a target added by src/CMakeLists.txt itself' \
     'display_extra is added by src/CMakeLists.txt, in no folder of src/ and so in no layer' \
-    '=== src/CMakeLists.txt
-foreach(folder platform database calls boards panels)
-  add_subdirectory(${folder})
+    "=== src/CMakeLists.txt
+foreach(folder ${LAYERS[*]})
+  if(EXISTS \${CMAKE_CURRENT_SOURCE_DIR}/\${folder}/CMakeLists.txt)
+    add_subdirectory(\${folder})
+  endif()
 endforeach()
 add_library(display_extra STATIC calls/extra.cpp)
 target_link_libraries(display_extra PUBLIC display_panels)
 === src/calls/extra.cpp
-#include "calls/engine.h"'
+#include \"calls/engine.h\""
+    'an upward link by the file of a library in the build folder' \
+    'display_settings of src/settings links display_panels, from panels, a folder above settings' \
+    '=== src/settings/CMakeLists.txt
+add_library(display_settings STATIC config.cpp)
+target_link_libraries(display_settings PUBLIC display_platform ${CMAKE_BINARY_DIR}/src/panels/libdisplay_panels.a)
+=== src/settings/config.cpp
+#include "platform/val.h"'
+    'an upward link through an alias in $<TARGET_FILE:...> of link options' \
+    'display_marquee of src/marquee links display_boards, from boards, a folder above marquee' \
+    '=== src/marquee/CMakeLists.txt
+add_library(display_marquee STATIC led.cpp)
+target_link_libraries(display_marquee PUBLIC display_platform)
+target_link_options(display_marquee INTERFACE $<TARGET_FILE:fixture::boards>)
+=== src/marquee/led.cpp
+#include "platform/val.h"'
+    'an upward link by a name pieced together by a generator expression' \
+    'display_startup of src/startup links display_panels, from panels, a folder above startup' \
+    '=== src/startup/CMakeLists.txt
+add_library(display_startup STATIC entry.cpp)
+target_link_libraries(display_startup PRIVATE display_platform display_$<LOWER_CASE:PANELS>)
+=== src/startup/entry.cpp
+#include "platform/val.h"'
+    'an upward link handed on by an imported INTERFACE target' \
+    'display_services of src/services links display_boards, from boards, a folder above services' \
+    '=== src/services/CMakeLists.txt
+add_library(fixture_bridge INTERFACE IMPORTED)
+set_target_properties(fixture_bridge PROPERTIES INTERFACE_LINK_LIBRARIES display_boards)
+add_library(display_services STATIC tickets.cpp)
+target_link_libraries(display_services PUBLIC display_platform fixture_bridge)
+=== src/services/tickets.cpp
+#include "platform/val.h"'
+    'a source of an upper folder added to a lower library by target_sources' \
+    'display_platform of src/platform compiles src/app/hook.cpp, from app, a folder above platform' \
+    '=== src/app/CMakeLists.txt
+target_sources(display_platform PRIVATE hook.cpp)
+=== src/app/hook.h
+#pragma once
+=== src/app/hook.cpp
+#include "app/hook.h"
+#include "platform/val.h"'
+    'a hidden folder of no code (an editor'"'"'s settings)' pass '=== src/.vscode/settings.json
+{ "editor.tabSize": 4 }'
+    'a hidden folder that holds code' \
+    'src/.hidden is a hidden folder, in no layer, and holds code (src/.hidden/util.h)' '=== src/.hidden/util.h
+#pragma once'
   )
 
   build_fixture() {
@@ -542,6 +751,14 @@ target_link_libraries(display_extra PUBLIC display_panels)
   if (check "$fx/build") > "$tmp/out" 2>&1 || ! grep -qF 'src/platform/val.h changed after' "$tmp/out" ||
     ! grep -qF "run cmake --build $fx/build first" "$tmp/out"; then
     report "a header changed after the build: the check should fail and ask for a build; it wrote:"
+  fi
+  # So does a CMakeLists.txt changed after the build (the header put back as
+  # it was): what build.ninja says of the links may no longer hold.
+  touch -d '1 hour ago' "$fx/src/platform/val.h"
+  touch -d '+1 minute' "$fx/src/calls/CMakeLists.txt"
+  if (check "$fx/build") > "$tmp/out" 2>&1 || ! grep -qF 'src/calls/CMakeLists.txt changed since' "$tmp/out" ||
+    ! grep -qF "run cmake --build $fx/build first" "$tmp/out"; then
+    report "a CMakeLists.txt changed after the build: the check should fail and ask for a build; it wrote:"
   fi
   [ "$failed" = 0 ] || exit 1
   echo "self-test: the check judges every include as the compiler read it, every link and every folder of src/"
