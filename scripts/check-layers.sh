@@ -215,13 +215,20 @@ check() {
     function above(g, t) { return (g in rank) && (folder[t] in rank) && rank[g] > rank[folder[t]] }
     # Target t links target v, as the build links it.
     function linked(t, v) { if (v != t && !((t, v) in really)) { really[t, v] = 1; real_links[t, ++nreal[t]] = v } }
-    # Does t link v only through another target that it links? A link line
-    # holds everything a library brings along; each is said where it is
-    # linked, and a target that links upward is named for that one link.
+    # Does t link v only through another target w that it links? A link
+    # line holds everything a library brings along: each link is said where
+    # it is made, not again at every target that links that one. v comes
+    # through w when w links v and v does not link w. In a cycle (an upward
+    # link to a library that links everything below it) v comes through w
+    # when w lies in a folder below that of t, where the link is said, or
+    # above that of v: the highest of the cycle stands for it.
     function through(t, v,   j, w) {
       for (j = 1; j <= nreal[t]; j++) {
         w = real_links[t, j]
-        if (w != v && ((w, v) in really) && !((v, w) in really)) return 1
+        if (w == v || !((w, v) in really)) continue
+        if (!((v, w) in really)) return 1
+        if ((w in inside) && (folder[w] in rank) && (folder[t] in rank) && rank[folder[w]] < rank[folder[t]]) return 1
+        if ((w in inside) && (folder[w] in rank) && (folder[v] in rank) && rank[folder[w]] > rank[folder[v]]) return 1
       }
       return 0
     }
