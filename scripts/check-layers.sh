@@ -46,9 +46,6 @@ die() {
   exit 1
 }
 
-# A value of the build's CMakeCache.txt.
-cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
-
 # An editor's lock link: while a file has unsaved changes Emacs keeps a link
 # ".#<name>" beside it that points nowhere. Nothing can read through it.
 lock_link() { [[ "${1##*/}" == .#* && -L "$1" && ! -e "$1" ]]; }
@@ -92,40 +89,79 @@ check_tree() {
 }
 
 check() {
-  local build="$1" root generator ninja tmp bad=0
+  local build="$1" root="" generator="" ninja="" tmp bad=0 key value
   [ -f "$build/CMakeCache.txt" ] || die "$build is no CMake build folder (it has no CMakeCache.txt)"
-  build="$(realpath "$build")"
-  root="$(realpath "$(cache_value "$build" CMAKE_HOME_DIRECTORY)")"
-  generator="$(cache_value "$build" CMAKE_GENERATOR)"
+  build="$(cd "$build" && pwd -P)"
+  while IFS='=' read -r key value; do
+    case "$key" in
+      CMAKE_HOME_DIRECTORY) root="$value" ;;
+      CMAKE_GENERATOR) generator="$value" ;;
+      CMAKE_MAKE_PROGRAM) ninja="$value" ;;
+    esac
+  done < <(sed -n 's/^\(CMAKE_HOME_DIRECTORY\|CMAKE_GENERATOR\|CMAKE_MAKE_PROGRAM\):[A-Z]*=/\1=/p' "$build/CMakeCache.txt")
+  root="$(cd "$root" && pwd -P)" || die "$build was configured from $root, which is gone"
   [ "$generator" = Ninja ] ||
     die "$build is built by \"$generator\"; the check reads Ninja's record of what each object included: configure it with -G Ninja"
-  ninja="$(cache_value "$build" CMAKE_MAKE_PROGRAM)"
   [ -f "$build/layer-targets.txt" ] || die "$build has no layer-targets.txt: the top CMakeLists.txt calls display_write_layer_targets()"
   [ -f "$build/compile_commands.json" ] || die "$build has no compile_commands.json: the project sets CMAKE_EXPORT_COMPILE_COMMANDS"
 
   check_tree "$root" || bad=1
 
+  # What build.ninja says of the targets holds only while no file that CMake
+  # read to write it has changed since: a build configured before a
+  # CMakeLists.txt changed is refused, as one compiled before a source did.
+  local read_by_cmake file changed=()
+  mapfile -t read_by_cmake < <(awk '$1 == "build" && $2 == "build.ninja:" && $3 == "RERUN_CMAKE" {
+      for (i = 4; i <= NF && $i != "|"; i++) {}
+      for (i++; i <= NF && $i != "||"; i++) print $i
+    }' "$build/build.ninja")
+  for file in "${read_by_cmake[@]}"; do
+    [[ "$file" == /* ]] || file="$build/$file"
+    if [ ! -e "$file" ]; then
+      changed+=("${file#"$root"/} is gone")
+    elif [ "$file" -nt "$build/build.ninja" ]; then
+      changed+=("${file#"$root"/} changed")
+    fi
+  done
+  if [ "${#changed[@]}" -gt 0 ]; then
+    echo "layers: ${changed[0]} since $1/build.ninja was written$([ "${#changed[@]}" = 1 ] ||
+      echo " (and $((${#changed[@]} - 1)) more of the files CMake read)"): run cmake --build $1 first; the check judges what the build links" >&2
+    return 1
+  fi
+
   tmp="$(mktemp -d)"
   # shellcheck disable=SC2064
   trap "rm -rf '$tmp'" EXIT
-  # Every compile of the build: its object and its source.
-  awk '
+  # Every compile of compile_commands.json, its object and its source, into
+  # objects. Then what the build really links and compiles, from build.ninja:
+  # for each link step (an executable, a library, a probe of layers.cmake)
+  # every word of its inputs and link lines that may name a file (a library,
+  # an object, a folder searched with -L, a library named with -l), and for
+  # each compile its object and source; one line each: the step's output,
+  # the kind of word, the word. Every path named there, and the files of
+  # layer-targets.txt, also go to the list of paths below.
+  awk -F '\t' -v objects="$tmp/objects" -v paths="$tmp/step-paths" '
     function unquote(s) { sub(/^[^:]*: *"/, "", s); sub(/",? *$/, "", s); gsub(/\\"/, "\"", s); gsub(/\\\\/, "\\", s); return s }
-    /^  "command": / { if (match($0, / -o [^ ]+/)) object = substr($0, RSTART + 4, RLENGTH - 4) }
-    /^  "output": / { object = unquote($0) }
-    /^  "file": / { file = unquote($0) }
-    /^}/ { print object "\t" file; object = file = "" }
-  ' "$build/compile_commands.json" > "$tmp/objects"
-  "$ninja" -C "$build" -t deps > "$tmp/deps"
-  # What the build really links and compiles, from build.ninja: for each link
-  # step (an executable, a library, a probe of layers.cmake) every word of
-  # its inputs and link lines that may name a file (a library, an object, a
-  # folder searched with -L, a library named with -l); for each compile its
-  # object and source; and the files CMake read to write build.ninja. One
-  # line each: the step's output, the kind of word, the word.
-  awk '
     function unescape(s) { gsub(/\001/, "$", s); gsub(/\002/, " ", s); gsub(/\003/, ":", s); return s }
-    function item(kind, value) { if (value != "") print unescape(out) "\t" kind "\t" unescape(value) }
+    function item(kind, value) {
+      if (value == "") return
+      print unescape(out) "\t" kind "\t" unescape(value)
+      print unescape(out) > paths
+      print unescape(value) > paths
+    }
+    FILENAME == ARGV[1] {           # compile_commands.json
+      if (/^  "command": / && match($0, / -o [^ ]+/)) object = substr($0, RSTART + 4, RLENGTH - 4)
+      else if (/^  "output": /) object = unquote($0)
+      else if (/^  "file": /) file = unquote($0)
+      else if (/^}/) { print object "\t" file > objects; print file > paths; object = file = "" }
+      next
+    }
+    FILENAME == ARGV[2] {           # layer-targets.txt: the probes and the files
+      if ($4 != "") print $4 > paths
+      n = split($5, f, ";")
+      for (i = 1; i <= n; i++) print f[i] > paths
+      next
+    }
     function word(w,   parts, n, i, p) {
       if (substr(w, 1, 4) == "-Wl,") n = split(substr(w, 5), parts, ",")
       else { n = 1; parts[1] = w }
@@ -158,9 +194,6 @@ check() {
         for (i = 2; i <= n && w[i] != "|" && w[i] != "||"; i++) word(w[i])
       } else if (rule ~ /_COMPILER__/) {
         item("source", w[2])
-      } else if (rule == "RERUN_CMAKE") {
-        for (i = 2; i <= n && w[i] != "|"; i++) {}
-        for (i++; i <= n && w[i] != "||"; i++) item("cmake", w[i])
       }
       next
     }
@@ -171,15 +204,11 @@ check() {
       next
     }
     line !~ /^  / { step = "" }
-  ' "$build/build.ninja" > "$tmp/steps"
-  # Each file named anywhere here, as written, with its real path and its time.
-  {
-    cut -f2 "$tmp/objects"
-    sed -n 's/^    //p' "$tmp/deps"
-    cut -f1,3 "$tmp/steps" | tr '\t' '\n'
-    cut -f4,5 "$build/layer-targets.txt" | tr '\t;' '\n\n'
-    echo build.ninja
-  } | grep -v '^$' | sort -u > "$tmp/paths"
+  ' "$build/compile_commands.json" "$build/layer-targets.txt" "$build/build.ninja" > "$tmp/steps"
+  "$ninja" -C "$build" -t deps > "$tmp/deps"
+  # Each file named anywhere here, as written, once, with its real path and
+  # its time.
+  awk 'FILENAME == ARGV[1] || sub(/^    /, "") { if (!seen[$0]++) print }' "$tmp/step-paths" "$tmp/deps" > "$tmp/paths"
   (
     cd "$build"
     xargs -r -d '\n' -a "$tmp/paths" realpath -m -- > "$tmp/real"
@@ -195,11 +224,6 @@ check() {
       split(a, s, " "); n = s[2]; sub(/^[0-9]*\./, "", n)
       if (s[1] != substr(b, 1, length(b) - 9)) return s[1] + 0 > substr(b, 1, length(b) - 9) + 0
       return n + 0 > substr(b, length(b) - 8) + 0
-    }
-    # Is time a later than time b (both seconds and nanoseconds)?
-    function newer(a, b,   s, t) {
-      split(a, s, "[ .]"); split(b, t, "[ .]")
-      return s[1] != t[1] ? s[1] + 0 > t[1] + 0 : s[3] + 0 > t[3] + 0
     }
     function problem(line) { print "layers: " line > "/dev/stderr"; bad = 1 }
     # The first folder of src/ that holds path, "" for one in src/ itself or
@@ -272,22 +296,6 @@ check() {
       }
     }
     END {
-      # What build.ninja says of the links holds only while no file that
-      # CMake read has changed since it wrote build.ninja.
-      changed = 0
-      for (k = 1; k <= nsteps; k++) {
-        if (kind[k] != "cmake") continue
-        d = word[k]
-        if (!(d in times)) why = " is gone"
-        else if (newer(times[d], times["build.ninja"])) why = " changed"
-        else continue
-        if (!changed++) first = shown(real[d]) why
-      }
-      if (changed)
-        problem(first " since " BUILD_HINT "/build.ninja was written" (changed > 1 ? " (and " changed - 1 " more of the files CMake read)" : "") \
-                ": run cmake --build " BUILD_HINT " first; the check judges what the build links")
-      if (changed) exit 1
-
       # The steps of build.ninja by their targets (their own files and their
       # probes), and the targets by their files.
       for (k = 1; k <= ntargets; k++) {
@@ -301,7 +309,7 @@ check() {
         else if (kind[k] == "L") searched[real[step[k]], ++nsearched[real[step[k]]]] = real[word[k]]
       for (k = 1; k <= nsteps; k++) {
         s = real[step[k]]
-        if (!(s in owner) || kind[k] == "source" || kind[k] == "cmake" || kind[k] == "L") continue
+        if (!(s in owner) || kind[k] == "source" || kind[k] == "L") continue
         t = owner[s]
         if (kind[k] == "file") {
           r = real[word[k]]
@@ -648,34 +656,26 @@ target_link_libraries(display_extra PUBLIC display_panels)
     'an upward link by the file of a library in the build folder' \
     'display_settings of src/settings links display_panels, from panels, a folder above settings' \
     '=== src/settings/CMakeLists.txt
-add_library(display_settings STATIC config.cpp)
-target_link_libraries(display_settings PUBLIC display_platform ${CMAKE_BINARY_DIR}/src/panels/libdisplay_panels.a)
-=== src/settings/config.cpp
-#include "platform/val.h"'
+add_library(display_settings INTERFACE)
+target_link_libraries(display_settings INTERFACE display_platform ${CMAKE_BINARY_DIR}/src/panels/libdisplay_panels.a)'
     'an upward link through an alias in $<TARGET_FILE:...> of link options' \
     'display_marquee of src/marquee links display_boards, from boards, a folder above marquee' \
     '=== src/marquee/CMakeLists.txt
-add_library(display_marquee STATIC led.cpp)
-target_link_libraries(display_marquee PUBLIC display_platform)
-target_link_options(display_marquee INTERFACE $<TARGET_FILE:fixture::boards>)
-=== src/marquee/led.cpp
-#include "platform/val.h"'
+add_library(display_marquee INTERFACE)
+target_link_libraries(display_marquee INTERFACE display_platform)
+target_link_options(display_marquee INTERFACE $<TARGET_FILE:fixture::boards>)'
     'an upward link by a name pieced together by a generator expression' \
     'display_startup of src/startup links display_panels, from panels, a folder above startup' \
     '=== src/startup/CMakeLists.txt
-add_library(display_startup STATIC entry.cpp)
-target_link_libraries(display_startup PRIVATE display_platform display_$<LOWER_CASE:PANELS>)
-=== src/startup/entry.cpp
-#include "platform/val.h"'
+add_library(display_startup INTERFACE)
+target_link_libraries(display_startup INTERFACE display_platform display_$<LOWER_CASE:PANELS>)'
     'an upward link handed on by an imported INTERFACE target' \
     'display_services of src/services links display_boards, from boards, a folder above services' \
     '=== src/services/CMakeLists.txt
 add_library(fixture_bridge INTERFACE IMPORTED)
 set_target_properties(fixture_bridge PROPERTIES INTERFACE_LINK_LIBRARIES display_boards)
-add_library(display_services STATIC tickets.cpp)
-target_link_libraries(display_services PUBLIC display_platform fixture_bridge)
-=== src/services/tickets.cpp
-#include "platform/val.h"'
+add_library(display_services INTERFACE)
+target_link_libraries(display_services INTERFACE display_platform fixture_bridge)'
     'a source of an upper folder added to a lower library by target_sources' \
     'display_platform of src/platform compiles src/app/hook.cpp, from app, a folder above platform' \
     '=== src/app/CMakeLists.txt
@@ -693,7 +693,7 @@ target_sources(display_platform PRIVATE hook.cpp)
   )
 
   build_fixture() {
-    if ! "$ninja" -C "$fx/build" -j 4 > "$tmp/build.log" 2>&1; then
+    if ! "$ninja" -C "$fx/build" -j "$(nproc)" > "$tmp/build.log" 2>&1; then
       sed 's/^/    /' "$tmp/build.log" >&2
       die "self-test: the fixture does not build ($1)"
     fi
@@ -748,12 +748,12 @@ target_sources(display_platform PRIVATE hook.cpp)
   # as it is: an object gone or a header changed after the build stops the
   # check until the tree is built again.
   local object=src/database/CMakeFiles/display_database.dir/shared.cpp.o
-  rm "$fx/build/$object"
+  mv "$fx/build/$object" "$tmp/object"
   if (check "$fx/build") > "$tmp/out" 2>&1 || ! grep -qF "$object has no record of what it included" "$tmp/out" ||
     ! grep -qF "run cmake --build $fx/build first" "$tmp/out"; then
     report "an object that is not built: the check should fail and ask for a build; it wrote:"
   fi
-  "$ninja" -C "$fx/build" -j 4 "$object" > "$tmp/build.log" 2>&1
+  mv "$tmp/object" "$fx/build/$object"
   touch -d '+1 minute' "$fx/src/platform/val.h"
   if (check "$fx/build") > "$tmp/out" 2>&1 || ! grep -qF 'src/platform/val.h changed after' "$tmp/out" ||
     ! grep -qF "run cmake --build $fx/build first" "$tmp/out"; then

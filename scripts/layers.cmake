@@ -93,12 +93,14 @@ function(display_write_layer_targets)
   endwhile()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layer-targets.txt CONTENT "${lines}")
 
-  # The probes, made once every target is listed. Their source is never
-  # compiled; it only has to exist.
+  # The probes, made once every target is listed, share the object of one
+  # source, which is never compiled: it only has to exist.
   set(source ${CMAKE_BINARY_DIR}/layer-links/probe.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+  add_library(layer-links OBJECT EXCLUDE_FROM_ALL ${source})
+  set_target_properties(layer-links PROPERTIES EXPORT_COMPILE_COMMANDS OFF AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   foreach(target IN LISTS probed)
-    add_executable(layer-links.${target} EXCLUDE_FROM_ALL ${source})
+    add_executable(layer-links.${target} EXCLUDE_FROM_ALL $<TARGET_OBJECTS:layer-links>)
     target_link_libraries(layer-links.${target} PRIVATE ${target})
     set_target_properties(layer-links.${target} PROPERTIES
       OUTPUT_NAME ${target}
