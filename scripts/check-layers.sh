@@ -3,10 +3,10 @@
 # really read, on a built tree: every object of every target (src/, tests/,
 # bench/) includes only headers of its own folder and of the folders of the
 # libraries it links, directly or through what they link; a library of src/
-# links only libraries below it, whatever way it links them; every target of
-# src/ is added in its folder, every folder of src/ belongs to a layer, no
-# code lies in src/ itself, and src/ holds no symbolic link but an editor's
-# lock link.
+# links, and compiles, only what lies below it, whatever way it came there;
+# every target of src/ is added in its folder, every folder of src/ belongs
+# to a layer (but a hidden one that holds no code), no code lies in src/
+# itself, and src/ holds no symbolic link but an editor's lock link.
 #
 #   check-layers.sh [BUILD]     the build folder (default: build/ beside
 #                               scripts/), built with Ninja
@@ -21,9 +21,14 @@
 # output (ninja -t deps): whatever the spelling (a comment, #if 0, a line
 # splice, a macro, a byte-order mark, a relative path, "..", a file included
 # by a file), only what the compiler opened counts. Each header is placed in
-# its folder by its real path. What each target links comes from
-# layer-targets.txt, which scripts/layers.cmake has CMake write into the build.
-# A record older than the files it names is refused: build first.
+# its folder by its real path. What each target links is what the build
+# links: the link lines of build.ninja (a library by its probe, which
+# scripts/layers.cmake adds), each library file, -l name and object on them
+# taken back to its target, and each object to its source's folder; to these
+# layer-targets.txt, which scripts/layers.cmake has CMake write into the
+# build, adds the links its properties name under any condition. A record
+# older than the files it names, and a build.ninja older than a file CMake
+# read, are refused: build first.
 set -euo pipefail
 # A folder or file whose name starts with a dot is no less part of src/.
 shopt -s nullglob dotglob
