@@ -698,7 +698,7 @@ target_sources(display_platform PRIVATE hook.cpp)
   )
 
   build_fixture() {
-    if ! "$ninja" -C "$fx/build" -j "$(nproc)" > "$tmp/build.log" 2>&1; then
+    if ! "$ninja" -C "$fx/build" -j 4 > "$tmp/build.log" 2>&1; then
       sed 's/^/    /' "$tmp/build.log" >&2
       die "self-test: the fixture does not build ($1)"
     fi
@@ -711,9 +711,11 @@ target_sources(display_platform PRIVATE hook.cpp)
   }
 
   # The base tree with every case that must pass: one build, and the check
-  # finds nothing.
+  # finds nothing. The compiler's ABI goes undetected: the tree needs nothing
+  # that finds (its implicit folders), and it would cost half the configure.
   write "$base"
   "$cmake" -S "$fx" -B "$fx/build" -G Ninja -DCMAKE_MAKE_PROGRAM="$ninja" -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_CXX_ABI_COMPILED=TRUE \
     > "$tmp/build.log" 2>&1 || { sed 's/^/    /' "$tmp/build.log" >&2; die "self-test: the fixture does not configure"; }
   for ((i = 0; i < ${#cases[@]}; i += 3)); do
     [ "${cases[i + 1]}" != pass ] || write "${cases[i + 2]}"
