@@ -9,6 +9,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 BIN="$PWD/$BUILD_DIR/bin"
 pids=()
 PICTURE=()
+GAP=0
 
 say() { echo "$BENCH: $*"; }
 fail() {
@@ -147,6 +148,7 @@ bench_picture_running_text() {
 # moved by one column (5 px), which a strip with a lit LED is not.
 bench_picture() {
   local sum blank
+  # A picture that fails is said below, once, not by the ERR trap.
   read -r sum blank < <(DISPLAY="$XDISP" import "${PICTURE[@]}" miff:- 2> /dev/null |
     convert miff:- -write "$1" -format '%# ' -write info:- \( +clone -chop 5x0 \) \
       \( -clone 0 -gravity east -chop 5x0 \) -delete 0 -compose difference -composite \
