@@ -8,6 +8,8 @@ source scripts/runtime-dir.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 BIN="$PWD/$BUILD_DIR/bin"
 pids=()
+PICTURE=()
+GAP=0
 
 say() { echo "$BENCH: $*"; }
 fail() {
@@ -86,14 +88,24 @@ bench_board() {
   pids+=("$BOARD")
 }
 
-# The running board's window, once it shows: WIN. The file given is the
-# board's standard error, named when it does not show.
+# The running board's window, once it shows: WIN, the board's own top-level
+# window. The file given is the board's standard error, named when it does
+# not show. Each control of a board is a window of the board's process too,
+# shown before or after the board's own: only the one whose parent is the
+# root window is the board's.
 bench_board_window() {
+  local ours tops w
   WIN=""
   for _ in $(seq 1 300); do
     kill -0 "$BOARD" 2> /dev/null || fail "the board ended at its start; see $1"
-    WIN="$(DISPLAY="$XDISP" xdotool search --onlyvisible --pid "$BOARD" 2> /dev/null | head -n 1 || true)"
-    [ -n "$WIN" ] && return
+    ours="$(DISPLAY="$XDISP" xdotool search --onlyvisible --pid "$BOARD" 2> /dev/null || true)"
+    tops="$(DISPLAY="$XDISP" xwininfo -root -children 2> /dev/null | awk '$1 ~ /^0x/ { print $1 }' || true)"
+    for w in $ours; do
+      if grep -qix "$(printf '0x%x' "$w")" <<< "$tops"; then
+        WIN="$w"
+        return
+      fi
+    done
     sleep 0.2
   done
   fail "the board showed no window within 60 s; see $1"
@@ -115,33 +127,115 @@ bench_running_text() {
   [ -n "$CROP" ] || fail "$layout has no running text AXMarquee2"
 }
 
+# The running text's picture: PICTURE, the arguments of import that take it.
+# A control of the board that is a window of its own (as the running text is
+# on the boards with a video) is pictured by itself, which costs a fraction of
+# a picture of the whole window cut to it.
+bench_picture_running_text() {
+  local strip
+  strip="$(DISPLAY="$XDISP" xwininfo -children -id "$WIN" 2> /dev/null |
+    awk -v g=" ${CROP%%+*}+${CROP#*+} " 'index($0, g) && $1 ~ /^0x/ { print $1; exit }' || true)"
+  if [ -n "$strip" ]; then
+    PICTURE=(-window "$strip")
+  else
+    PICTURE=(-window "$WIN" -crop "$CROP" +repage)
+  fi
+}
+
+# Pictures the running text into the file given: PICTURED, its pixels'
+# signature and whether it is dark, "dark" when no LED of it is lit, else
+# "lit". A dark strip is one blank LED column over and over: it is the same
+# moved by one column (5 px), which a strip with a lit LED is not.
+bench_picture() {
+  local sum blank
+  # A picture that fails is said below, once, not by the ERR trap.
+  read -r sum blank < <(DISPLAY="$XDISP" import "${PICTURE[@]}" miff:- 2> /dev/null |
+    convert miff:- -write "$1" -format '%# ' -write info:- \( +clone -chop 5x0 \) \
+      \( -clone 0 -gravity east -chop 5x0 \) -delete 0 -compose difference -composite \
+      -format '%[fx:maxima == 0]\n' info:- 2> /dev/null || true) || true
+  [ -n "$blank" ] || fail "the running text could not be pictured into $1: has the board ended?"
+  if [ "$blank" = 1 ]; then PICTURED="$sum dark"; else PICTURED="$sum lit"; fi
+}
+
+# Between two passes of the running text its strip is dark for a while: the
+# gap. How long the gap lasts on the board as it moves now, before anything
+# is measured: GAP, in seconds, from the last picture of the text before it
+# to the first after it (so a little more than the gap), or 0 when the strip
+# showed no gap within the seconds given. Its pictures go to the folder given.
+bench_gap() {
+  local seconds="$1" folder="$2" start at sum dark n=0 state="" before="" first=""
+  mkdir -p "$folder"
+  bench_picture_running_text
+  GAP=0
+  start="$(date +%s.%N)"
+  while :; do
+    at="$(awk -v s="$start" -v now="$(date +%s.%N)" 'BEGIN { printf "%.2f", now - s }')"
+    awk -v at="$at" -v e="$seconds" 'BEGIN { exit !(at >= e) }' && return
+    bench_picture "$(printf '%s/%04d-%07.2fs.png' "$folder" "$n" "$at")"
+    read -r sum dark <<< "$PICTURED"
+    n=$((n + 1))
+    if [ "$dark" = dark ]; then
+      # A gap seen from its start: the text showed before it.
+      [ "$state" != lit ] || first="$before"
+    elif [ -n "$first" ] && [ "$state" = dark ]; then
+      GAP="$(awk -v a="$first" -v b="$at" 'BEGIN { printf "%.2f", b - a }')"
+      return
+    else
+      before="$at"
+    fi
+    state="$dark"
+  done
+}
+
 # How still the board's thread stands: a running text that moves changes
 # every picture, and only the board's thread moves it. Pictures the running
-# text (CROP of WIN on XDISP) every half second for the seconds given by the
-# clock, however long each picture takes, into the folder given, each named
-# by its number and its time from the start; prints, under the label given,
+# text (bench_picture) every half second for the seconds given by the clock,
+# or as fast as the pictures come when one takes longer, into the folder
+# given, each named by its number and its time from the start; prints, under
+# the label given, how many pictures came (and so how often, as measured),
 # how many differ from the one before and the longest time the running text
 # stood unchanged, from the first picture that showed it to the last.
+#
+# Two dark pictures of the gap between two passes are equal whether the board
+# moved or not, so they count neither as a change nor as standing still. A
+# stall inside the gap lengthens it instead: a run of dark pictures counts as
+# standing still for as long as it lasted beyond GAP (bench_gap), the gap of
+# the board as it moved before the measurement.
 bench_stillness() {
-  local label="$1" seconds="$2" folder="$3" n=0 moved=0 previous="" sum start at since=0 longest=0 file
+  local label="$1" seconds="$2" folder="$3" n=0 moved=0 compared=0 dark=0 previous="" was="" sum kind
+  local start at since=0 longest=0 gap_from=0 gap_longest=0 file
   mkdir -p "$folder"
+  [ "${#PICTURE[@]}" -gt 0 ] || bench_picture_running_text
   start="$(date +%s.%N)"
   while :; do
     at="$(awk -v s="$start" -v now="$(date +%s.%N)" 'BEGIN { printf "%.2f", now - s }')"
     awk -v at="$at" -v e="$seconds" 'BEGIN { exit !(at >= e) }' && break
     file="$(printf '%s/%04d-%07.2fs.png' "$folder" "$n" "$at")"
-    sum="$(DISPLAY="$XDISP" import -window "$WIN" -crop "$CROP" +repage png:- 2> /dev/null | tee "$file" | md5sum | cut -c1-32)"
-    if [ -n "$previous" ] && [ "$sum" = "$previous" ]; then
-      longest="$(awk -v l="$longest" -v a="$at" -v s="$since" 'BEGIN { d = a - s; print (d > l ? d : l) }')"
-    else
-      [ -z "$previous" ] || moved=$((moved + 1))
-      since="$at"
+    bench_picture "$file"
+    read -r sum kind <<< "$PICTURED"
+    if [ "$kind" = dark ]; then
+      dark=$((dark + 1))
+      [ "$was" = dark ] || gap_from="$at"
+      read -r longest gap_longest < <(awk -v l="$longest" -v g="$gap_longest" -v a="$at" -v f="$gap_from" -v gap="$GAP" \
+        'BEGIN { d = a - f; print (d - gap > l ? d - gap : l), (d > g ? d : g) }')
     fi
-    previous="$sum"
+    if [ -n "$previous" ] && [ "$kind$was" != darkdark ]; then
+      compared=$((compared + 1))
+      if [ "$sum" = "$previous" ]; then
+        longest="$(awk -v l="$longest" -v a="$at" -v s="$since" 'BEGIN { d = a - s; print (d > l ? d : l) }')"
+      else
+        moved=$((moved + 1))
+      fi
+    fi
+    [ "$sum" = "$previous" ] || since="$at"
+    previous="$sum" was="$kind"
     n=$((n + 1))
     # The next picture half a second after this one was due, or at once when
     # this one took longer.
     sleep "$(awk -v s="$start" -v n="$n" -v now="$(date +%s.%N)" 'BEGIN { d = s + n * 0.5 - now; printf "%.3f", (d > 0 ? d : 0) }')"
   done
-  echo "  $label: $moved of $((n - 1)) pictures in $seconds s differ from the one before ($(awk -v a="$moved" -v b="$((n - 1))" 'BEGIN { printf "%.0f", b ? 100 * a / b : 0 }') %), longest still $(awk -v l="$longest" 'BEGIN { printf "%.1f", l }') s"
+  echo "  $label: $n pictures in $seconds s, one every $(awk -v n="$n" -v s="$seconds" 'BEGIN { printf "%.2f", n ? s / n : 0 }') s;" \
+    "$moved of $compared differ from the one before ($(awk -v a="$moved" -v b="$compared" 'BEGIN { printf "%.0f", b ? 100 * a / b : 0 }') %);" \
+    "$dark dark, the gap between two passes (its longest run of pictures $(awk -v g="$gap_longest" 'BEGIN { printf "%.1f", g }') s," \
+    "the gap of the moving board $GAP s); longest still $(awk -v l="$longest" 'BEGIN { printf "%.1f", l }') s"
 }

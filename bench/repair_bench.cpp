@@ -1,7 +1,8 @@
 // How long the board's REPAIR TABLE of a crashed queue table takes: t_antri
 // as MyISAM with the board's indexes, its index file cut off as the tests
 // crash it, repaired by the board's own call (its own connection, as the
-// repair screen and the start-up run it). Run by hand, never a test; it uses
+// repair screen and the start-up run it), then repaired again, no longer
+// crashed: what a repair costs when there is nothing to mend. Run by hand, never a test; it uses
 // the tests' private MariaDB server:
 //   build/bin/repair_bench [rows] [rounds]   (default 1000000 rows, 3 rounds)
 #include "queue_fill.h"
@@ -53,22 +54,22 @@ int main(int argc, char** argv)
     startup::Buat_Index_Antrian();
     support::adminExec("ALTER TABLE antrian_orq.t_antri ENGINE=MyISAM");
 
-    std::vector<double> crashed, sound;
+    std::vector<double> crashed, repaired;
     for (int i = 0; i < *rounds; ++i) {
         if (!support::cutQueueIndex()) {
             std::fprintf(stderr, "the queue table's index file holds nothing to cut\n");
             return 1;
         }
         crashed.push_back(repairSeconds());
-        sound.push_back(repairSeconds());
-        std::printf("round %d: crashed %.2f s, then sound %.2f s\n", i + 1, crashed.back(), sound.back());
+        repaired.push_back(repairSeconds());
+        std::printf("round %d: crashed %.2f s, then once repaired %.2f s\n", i + 1, crashed.back(), repaired.back());
         std::fflush(stdout);
     }
     const auto count = support::adminQuery("SELECT COUNT(*) FROM antrian_orq.t_antri").text(std::size_t{0});
     std::sort(crashed.begin(), crashed.end());
-    std::sort(sound.begin(), sound.end());
+    std::sort(repaired.begin(), repaired.end());
     std::printf("t_antri of %s rows, MyISAM, 5 indexes: REPAIR TABLE of the crashed table %.2f s (median of %d, "
-                "longest %.2f s); of the sound table %.2f s\n",
-                count.c_str(), crashed[crashed.size() / 2], *rounds, crashed.back(), sound[sound.size() / 2]);
+                "longest %.2f s); of the same table once repaired %.2f s\n",
+                count.c_str(), crashed[crashed.size() / 2], *rounds, crashed.back(), repaired[repaired.size() / 2]);
     return 0;
 }

@@ -4,9 +4,12 @@
 # nothing is closed, nothing answers) for some minutes and let go again. The
 # running text is pictured every half second (or as fast as the pictures
 # come, when one takes longer); for each minute of the clock the script
-# prints how many pictures differ from the one before (a running text that
-# moves changes every picture) and the longest stretch without a change, by
-# the times the pictures were taken, then how long after the server answers again a call made at that moment is
+# prints how many pictures came, how many differ from the one before (a
+# running text that moves changes every picture) and the longest stretch
+# without a change, by the times the pictures were taken, a stall in the dark
+# gap between two passes of the text counted by how much longer than on the
+# moving board the gap lasted (bench_stillness in bench/board-bench.sh),
+# then how long after the server answers again a call made at that moment is
 # spoken and closed (with the generated sound set a call takes about 4 s to
 # speak), and the board's lines on standard error.
 #
@@ -34,7 +37,7 @@ WARMUP=15
 
 [[ "$SILENT_MINUTES" =~ ^[1-9][0-9]*$ ]] || fail "$SILENT_MINUTES is no whole number of minutes from 1; usage: bench/silent_server.sh [minutes] [code]"
 [[ "$CODE" =~ ^([1-6]|8|9|1[0-2])$ ]] || fail "$CODE names no board (1 to 6, 8 to 12)"
-bench_needs Xvfb xdotool import md5sum mariadb
+bench_needs Xvfb xdotool xwininfo import convert mariadb
 bench_folders silence-bench
 bench_database
 SERVER_PID="$(cat var/mysqld.pid)"
@@ -47,8 +50,10 @@ bench_board "$CODE" "$OUT/board.err"
 bench_board_window "$OUT/board.err"
 say "code $CODE ($FORM) on $XDISP, running text at $CROP of its window; warming up ${WARMUP} s"
 sleep "$WARMUP"
+bench_gap 120 "$OUT/running-text/gap"
+say "the running text's gap between two passes on the moving board: $GAP s (0: none within 120 s)"
 
-say "the running text, pictured every 0.5 s into $OUT/running-text:"
+say "the running text, pictured every 0.5 s or as fast as the pictures come, into $OUT/running-text:"
 bench_stillness "the minute before" 60 "$OUT/running-text/before"
 lines_before="$(wc -l < "$OUT/board.err")"
 kill -STOP "$SERVER_PID"

@@ -4,8 +4,8 @@
 # with gst-launch-1.0 decoding the same file, scaling it to the size of the
 # board's video window and drawing it into the same X server the same way
 # (X images); then, over a longer run on code 8, how still the board's thread
-# stands while the video plays (its running text pictured every half second,
-# as bench/silent_server.sh does) and its resident memory.
+# stands while the video plays (its running text pictured as
+# bench/silent_server.sh does) and its resident memory.
 #
 #   bash bench/video_cpu.sh [seconds measured per code, default 60; 0: none] [minutes of the memory run, default 10; 0: none]
 #
@@ -30,7 +30,7 @@ WARMUP=10
 for n in "$MEASURE" "$MEMORY_MINUTES"; do
   [[ "$n" =~ ^[0-9]+$ ]] || fail "$n is no whole number of seconds or minutes; usage: bench/video_cpu.sh [seconds] [minutes]"
 done
-bench_needs Xvfb gst-launch-1.0 xwininfo xdotool import mariadb
+bench_needs Xvfb gst-launch-1.0 xwininfo xdotool import convert mariadb
 bench_folders video-bench
 say "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 bench_database
@@ -201,9 +201,10 @@ if [ "$MEMORY_MINUTES" -gt 0 ]; then
   find_video_window 8
   bench_board_window "$OUT/board-8.err"
   sleep "$WARMUP"
+  bench_gap 120 "$OUT/running-text/gap"
   say "code 8 for $MEMORY_MINUTES minutes; each minute how still its thread stood while the video played (its" \
-    "running text pictured every 0.5 s into $OUT/running-text), then its resident memory each minute after" \
-    "its start (MB):"
+    "running text pictured every 0.5 s or as fast as the pictures come, into $OUT/running-text; its gap between" \
+    "two passes lasted $GAP s on the moving board), then its resident memory each minute after its start (MB):"
   line=""
   c0=$(cpu_ticks "$BOARD") t0="$(date +%s.%N)"
   for minute in $(seq 0 "$MEMORY_MINUTES"); do

@@ -10,8 +10,8 @@ source scripts/runtime-dir.sh
 
 if [ -z "${DISPLAY:-}" ]; then
   # No screen here: a virtual X server wide enough for the board, which stands
-  # right of the primary screen. Nobody can answer a message box there, so
-  # messages go to standard error.
+  # at a fixed place (left 1357 px, a 1920-px board reaching 3277 px). Nobody
+  # can answer a message box there, so messages go to standard error.
   export DISPLAY="${VIRTUAL_DISPLAY:-:99}"
   if [ ! -e "/tmp/.X11-unix/X${DISPLAY#:}" ]; then
     Xvfb "$DISPLAY" -screen 0 3840x1080x24 -nolisten tcp > "$PWD/var/xvfb.log" 2>&1 &
