@@ -5,7 +5,6 @@
 #include "platform/val.h"
 #include "settings/config.h"
 
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -53,26 +52,12 @@ std::unique_ptr<Connection> withSession(Connection::Lifetime lifetime, int lockW
     return c;
 }
 
-bool startUnderWay = false;
-
 } // namespace
 
 std::unique_ptr<Connection> newConnection()
 {
     const int lockWait = config().lockWaitSeconds;
-    return withSession(startUnderWay ? Connection::Lifetime::OneOff : Connection::Lifetime::Lasting, lockWait,
-                       answerWaitSeconds(lockWait));
-}
-
-StartingUp::StartingUp() { startUnderWay = true; }
-
-StartingUp::~StartingUp() { startUnderWay = false; }
-
-void StartingUp::boardShows()
-{
-    startUnderWay = false;
-    if (Conn)
-        Conn->setLifetime(Connection::Lifetime::Lasting);
+    return withSession(Connection::Lifetime::Lasting, lockWait, answerWaitSeconds(lockWait));
 }
 
 std::unique_ptr<Connection> oneOffConnection()
@@ -183,16 +168,6 @@ long Exec_SQL(const std::string& sql, const Params& params)
     return inOwnTransaction(*Conn, [&] { return Conn->execute(sql, params); });
 }
 
-void Exec_SQL_All(const std::vector<std::string>& statements)
-{
-    if (!Conn)
-        throw platform::db::objectClosed();
-    inOwnTransaction(*Conn, [&] {
-        for (const auto& sql : statements)
-            Conn->execute(sql);
-        return 0L;
-    });
-}
 
 std::unique_ptr<Connection> upkeepConnection() { return Upkeep().connection(); }
 
@@ -219,7 +194,7 @@ std::unique_ptr<Connection> Upkeep::open(int answerWait) const
 
 std::unique_ptr<Connection> Upkeep::connection() const
 {
-    if (auto c = UpkeepOpenedAhead::take(connectionString_))
+    if (auto c = UpkeepOpenedAhead::take())
         return c;
     return open(kUpkeepAnswerWaitSeconds);
 }
@@ -234,13 +209,13 @@ struct UpkeepOpenedAhead::Opening {
 
 namespace {
 
-// The one that lives, if any.
-std::atomic<UpkeepOpenedAhead*> openedAhead{nullptr};
+// The one that lives on this thread, if any.
+thread_local UpkeepOpenedAhead* openedAhead = nullptr;
 
 } // namespace
 
 UpkeepOpenedAhead::UpkeepOpenedAhead(std::size_t count)
-    : connectionString_(connectionString(kNamaDb, kUserDb, config().password)), owner_(std::this_thread::get_id())
+    : connectionString_(connectionString(kNamaDb, kUserDb, config().password)), outer_(openedAhead)
 {
     const int lockWait = config().lockWaitSeconds;
     for (std::size_t i = 0; i < count; ++i) {
@@ -258,21 +233,15 @@ UpkeepOpenedAhead::UpkeepOpenedAhead(std::size_t count)
             // No thread left: this one opens when it is taken.
         }
     }
-    UpkeepOpenedAhead* none = nullptr;
-    openedAhead.compare_exchange_strong(none, this);
+    openedAhead = this;
 }
 
-UpkeepOpenedAhead::~UpkeepOpenedAhead()
-{
-    UpkeepOpenedAhead* self = this;
-    openedAhead.compare_exchange_strong(self, nullptr);
-}
+UpkeepOpenedAhead::~UpkeepOpenedAhead() { openedAhead = outer_; }
 
-std::unique_ptr<Connection> UpkeepOpenedAhead::take(const std::string& connectionString)
+std::unique_ptr<Connection> UpkeepOpenedAhead::take()
 {
-    UpkeepOpenedAhead* ahead = openedAhead.load();
-    if (!ahead || ahead->owner_ != std::this_thread::get_id() || ahead->connectionString_ != connectionString ||
-        ahead->openings_.empty())
+    UpkeepOpenedAhead* ahead = openedAhead;
+    if (!ahead || ahead->openings_.empty())
         return nullptr;
     Opening& next = ahead->openings_.front();
     const bool started = next.thread.joinable();
@@ -284,7 +253,7 @@ std::unique_ptr<Connection> UpkeepOpenedAhead::take(const std::string& connectio
     if (failure)
         std::rethrow_exception(failure);
     if (!started)
-        c->open(connectionString);
+        c->open(ahead->connectionString_);
     return c;
 }
 
@@ -322,7 +291,6 @@ void Open_Rs5(const std::string& sql, const Params& params) { openSlot(Rs5, sql,
 
 void resetShared()
 {
-    startUnderWay = false;
     Conn.reset();
     Rs1 = Rs2 = Rs3 = Rs4 = Rs5 = Recordset();
 }

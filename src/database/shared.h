@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace database {
@@ -59,10 +58,6 @@ std::optional<std::string> connectionFailure(const std::exception& e);
 // the rows the statement affected.
 long Exec_SQL(const std::string& sql, const Params& params = {});
 
-// Runs the statements on Conn in one transaction: the server keeps all of
-// them or none, also when the connection is lost or the server stops half-way.
-void Exec_SQL_All(const std::vector<std::string>& statements);
-
 // "REPAIR TABLE <table>" on a connection of its own, as Upkeep::repairTable.
 void Repair_Table(const std::string& table);
 
@@ -75,26 +70,8 @@ void Open_Rs4(const std::string& sql, const Params& params = {});
 void Open_Rs5(const std::string& sql, const Params& params = {});
 
 // A connection with the board's session settings (short lock waits) and
-// its answer wait, for the run (Conn): opened again when lost or silent. One
-// made while a start is under way is one-off until its board shows.
+// its answer wait, for the run (Conn): opened again when lost or silent.
 std::unique_ptr<platform::db::Connection> newConnection();
-
-// While one lives, until StartingUp::boardShows(), a start is under way: a
-// failure of the board's connection ends that start (or its repair starts it
-// anew on a new connection), so the connections that newConnection() makes
-// are one-off: nothing opens them again meanwhile, here or beside, and their
-// lines promise no more. One at a time, on the board's thread.
-class StartingUp {
-public:
-    StartingUp();
-    ~StartingUp();
-    StartingUp(const StartingUp&) = delete;
-    StartingUp& operator=(const StartingUp&) = delete;
-
-    // The board shows: Conn lasts from now on, as do the connections that
-    // newConnection() makes.
-    static void boardShows();
-};
 
 // The same for a few statements of its own and then closed (the start-up's
 // administrator): once lost or silent it is not opened again, here or
@@ -156,7 +133,7 @@ private:
 // While it lives, the upkeep connections asked for on the thread that made
 // it (upkeepConnection(), Upkeep's steps, Repair_Table) are these, in turn,
 // each once its open has ended (an open that failed fails there); once they
-// are all taken, and on any other thread, each opens its own. One at a time.
+// are all taken, and on any other thread, each opens its own.
 class UpkeepOpenedAhead {
 public:
     explicit UpkeepOpenedAhead(std::size_t count);
@@ -168,13 +145,12 @@ public:
 
 private:
     friend class Upkeep;
-    // The next connection opened ahead for `connectionString` on this
-    // thread, or none.
-    static std::unique_ptr<platform::db::Connection> take(const std::string& connectionString);
+    // The next connection opened ahead on this thread, or none.
+    static std::unique_ptr<platform::db::Connection> take();
 
     struct Opening;
     std::string connectionString_;
-    std::thread::id owner_;
+    UpkeepOpenedAhead* outer_; // the one that lived on this thread before
     std::list<Opening> openings_;
 };
 

@@ -24,7 +24,7 @@ using database::Conn;
 using database::Rs5;
 using database::Open_Rs1;
 using database::Open_Rs5;
-using database::newConnection;
+using database::oneOffConnection;
 using database::connectionString;
 using database::kUserDb;
 using database::kNamaDb;
@@ -48,8 +48,10 @@ constexpr long kDatabaseRefused = 1044;
 // Whether this start has said that its server greets slowly.
 bool slowGreetingSaid = false;
 
-// The board's connection, open (one-off until its board shows: see
-// database::StartingUp). A greeting that took more than a few seconds is said
+// The board's connection, open. One-off until its board shows: until then a
+// failure of it ends the start (or a repair starts it anew on a new
+// connection), so nothing opens it again meanwhile and its lines promise no
+// more. A greeting that took more than a few seconds is said
 // once a start, with the server and how long it took: it is the start's
 // wait, with the screen dark.
 void openBoardConnection()
@@ -59,7 +61,7 @@ void openBoardConnection()
     // something first (a name lookup).
     constexpr auto kSlowGreeting = std::chrono::seconds(3);
     const std::string text = connectionString(kNamaDb, kUserDb, config().password);
-    Conn = newConnection();
+    Conn = oneOffConnection();
     const auto asked = std::chrono::steady_clock::now();
     Conn->open(text);
     const auto took = std::chrono::steady_clock::now() - asked;
@@ -165,7 +167,7 @@ void finishAdministratorPassword()
 void repairDatabase()
 {
     const auto& cfg = config();
-    Conn = newConnection();
+    Conn = oneOffConnection();
     Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
     finishAdministratorPassword();
     Conn->execute("Create Database antrian_orq");
@@ -225,7 +227,7 @@ void repairAccount(std::optional<Administrator> opened = std::nullopt)
         root.connection->commit();
         root.connection->close();
     }
-    Conn = newConnection();
+    Conn = oneOffConnection();
     Conn->open(connectionString(cfg.testDatabase, kUserDb, cfg.password));
     setAdministratorPassword();
     platform::ui::messageBoxes().show("User Sudah Dibuat\r\nKlik 'OK', dan Mohon Menunggu", "Information",
@@ -296,7 +298,6 @@ void reportUnhandled(const AppError& e)
 
 int Main()
 {
-    const database::StartingUp start;
     Tanpa_Tunggu = 0;
     slowGreetingSaid = false;
     Buka_Koneksi();

@@ -26,11 +26,6 @@ std::string Ada_Simpanan;
 
 namespace {
 
-// Per run of Buat_Tabel: t_autoupdate needs no row from this run, as this
-// run made it first, with its row, in an empty database, or an earlier first
-// start that was cut off did so.
-bool autoupdateDone = false;
-
 // CREATE statements run on the shared connection outside any transaction.
 // Returns the rows the statement inserted.
 long Cmd(const std::string& sql)
@@ -100,7 +95,7 @@ long createWithRows(const std::string& create, const Rows& rows)
 }
 
 // The common procedure: create with the seed rows; an existing table that
-// is empty gets them all in one transaction.
+// is empty gets them all again.
 void createSeededWhenEmpty(const std::string& table, const std::string& create, const Rows& rows)
 {
     createWithRows(create, rows);
@@ -109,11 +104,13 @@ void createSeededWhenEmpty(const std::string& table, const std::string& create, 
     Open_Rs1("Select count(*) as tott From " + table);
     if (Rs1.eof())
         return;
+    // All the rows in one statement, which the server keeps whole or not
+    // at all, whatever the table's engine, when the start is cut off at it.
     if (Rs1.text("tott") == "0") {
-        std::vector<std::string> inserts;
+        std::vector<std::string> values;
         for (const auto& row : rows)
-            inserts.push_back("Insert Into " + table + " Values(" + joined(row, ",") + ")");
-        database::Exec_SQL_All(inserts);
+            values.push_back("(" + joined(row, ",") + ")");
+        Exec_SQL("Insert Into " + table + " Values" + joined(values, ","));
     }
 }
 
@@ -141,7 +138,6 @@ void resetSchemaMarkers()
 {
     Ada_Kurs.clear();
     Ada_Simpanan.clear();
-    autoupdateDone = false;
 }
 
 void Buat_Tabel()
@@ -171,13 +167,9 @@ void Buat_Tabel()
     // made first, with its row, and t_awalx is always the last table made,
     // so a database that holds the one without the other is a first start
     // of this program to be finished, and t_autoupdate has its row.
-    autoupdateDone = false;
-    if (!anyTable) {
+    const bool autoupdateDone = !anyTable || (hasAutoupdate && !hasAwalx);
+    if (!anyTable)
         Buat_t_autoupdate();
-        autoupdateDone = true;
-    } else if (hasAutoupdate && !hasAwalx) {
-        autoupdateDone = true;
-    }
     Buat_setvol();
     Buat_tidak_puas();
     Buat_tprint();
@@ -201,9 +193,9 @@ void Buat_Tabel()
     Buat_t_windows();
     Buat_t_resolusi();
     Buat_t_autodb();
-    Buat_t_autoupdate();
+    if (!autoupdateDone)
+        Buat_t_autoupdate();
     Buat_t_awalx();
-    autoupdateDone = false;
 }
 
 void Buat_Index_Antrian()
@@ -448,8 +440,6 @@ void Buat_t_autodb()
 
 void Buat_t_autoupdate()
 {
-    if (autoupdateDone)
-        return;
     // A partly built database gets the update switched off.
     const Rows row{{Jumlah_Tabel == 0 || Jumlah_Tabel >= 23 ? "'1'" : "'0'", "'0'", "'0'"}};
     // One row on every run: with the table when it is made, else added.

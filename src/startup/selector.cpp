@@ -36,8 +36,10 @@ namespace {
 void showBoard(const BoardCode& board, bool switchMode)
 {
     // The run begins: from here on a lost or silent board connection is
-    // opened again while the board goes on.
-    database::StartingUp::boardShows();
+    // opened again while the board goes on. Until now a failure of it ended
+    // the start, so nothing opened it again meanwhile.
+    if (database::Conn)
+        database::Conn->setLifetime(platform::db::Connection::Lifetime::Lasting);
     if (switchMode)
         Ubah_Resolusi(static_cast<std::int16_t>(board.width), static_cast<std::int16_t>(board.height), 32);
     for (int c : unloadedBefore(board.code))

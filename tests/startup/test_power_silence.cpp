@@ -36,8 +36,9 @@ struct PowerSilenceTest : PowerTest {
         failed = false;
         try {
             return check();
-        } catch (const platform::db::DbError&) {
+        } catch (const platform::db::DbError& e) {
             failed = true;
+            failedWith = e.nativeCode();
             return false;
         }
     }
@@ -56,6 +57,7 @@ struct PowerSilenceTest : PowerTest {
     }
 
     bool failed = false;
+    long failedWith = 0; // the server's error number of the last failed tick
     support::Relay relay{support::server().port};
 };
 
@@ -112,9 +114,15 @@ TEST_F(PowerSilenceTest, ACommandWhoseClearMetASilenceRunsOnceWhateverBecameOfTh
         EXPECT_TRUE(doubles.launcher->started.empty());
         const bool held = relay.waitHeld(std::chrono::seconds(0));
         if (c.tickWhileHeld) {
-            std::this_thread::sleep_for(std::chrono::seconds(2)); // the connection is back
-            EXPECT_FALSE(tick());
-            EXPECT_TRUE(failed) << "the tick did not meet the late clear's lock";
+            // The ticks until the connection is back: the first that reads
+            // the row meets the late clear's lock (error 1205).
+            bool metLock = false;
+            for (int i = 0; i < 100 && !metLock; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                EXPECT_FALSE(tick());
+                metLock = failed && failedWith == 1205;
+            }
+            EXPECT_TRUE(metLock) << "no tick met the late clear's lock";
             EXPECT_TRUE(doubles.launcher->started.empty());
         }
         relay.release();

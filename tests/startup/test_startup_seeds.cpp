@@ -144,7 +144,7 @@ TEST_F(SeedsTest, ARateTableWhoseMakingTheServerCarriesOutLateIsWhole)
 }
 
 // A table emptied by hand gets its seed rows back all together: a start cut
-// off between two of them leaves none, and the next start seeds it whole.
+// off at them leaves none, and the next start seeds it whole.
 TEST_F(SeedsTest, AnEmptiedTableIsSeededAllOrNothing)
 {
     const Tables whole = undisturbed();
@@ -153,7 +153,7 @@ TEST_F(SeedsTest, AnEmptiedTableIsSeededAllOrNothing)
     support::adminExec("DELETE FROM antrian_orq.t_loket");
     // One table short: the next start makes the schema whole again.
     support::adminExec("DROP TABLE antrian_orq.t_awalx");
-    relay.cutAt("Insert Into t_loket Values('03'", true);
+    relay.cutAt("('03','Teller 3')", false);
     EXPECT_FALSE(start());
     ASSERT_TRUE(relay.waitHeld(std::chrono::seconds(0)));
     waitForTheServerToSettle();

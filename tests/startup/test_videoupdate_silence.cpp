@@ -48,11 +48,13 @@ struct VideoUpdateSilenceTest : ::testing::Test {
         try {
             startup::videoUpdateTick();
             return true;
-        } catch (const platform::db::DbError&) {
+        } catch (const platform::db::DbError& e) {
+            failedWith = e.nativeCode();
             return false;
         }
     }
 
+    long failedWith = 0; // the server's error number of the last failed check
     support::Doubles doubles;
     std::shared_ptr<platform::os::FixedClock> clock =
         std::make_shared<platform::os::FixedClock>(QDateTime(QDate(2026, 12, 3), QTime(10, 0)));
@@ -105,8 +107,14 @@ TEST_F(VideoUpdateSilenceTest, AFlagWrittenInASilenceStillStartsTheDownloadOnce)
         EXPECT_TRUE(doubles.launcher->started.empty());
         EXPECT_TRUE(relay.waitHeld(std::chrono::seconds(0))) << "the write never reached the relay";
         if (c.checkWhileHeld) {
-            std::this_thread::sleep_for(std::chrono::seconds(2)); // the connection is back
-            EXPECT_FALSE(tick()) << "the check did not meet the late write's lock";
+            // The checks until the connection is back: the first that reads
+            // the row meets the late write's lock (error 1205).
+            bool metLock = false;
+            for (int i = 0; i < 100 && !metLock; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                metLock = !tick() && failedWith == 1205;
+            }
+            EXPECT_TRUE(metLock) << "no check met the late write's lock";
             EXPECT_TRUE(doubles.launcher->started.empty());
         }
         relay.release();
