@@ -182,6 +182,15 @@ void repairDatabase()
 // Where the database is there the account was restricted by whoever keeps
 // the server, which the board leaves as it is. Returns the administrator's
 // connection that the repair goes on with, or none.
+// Whether the board's database is there, as the administrator sees it: an
+// account half made is the board's own to finish only where it is not, as
+// the board's first start makes the account before the database.
+bool databaseThere(Connection& root)
+{
+    auto rs = root.query("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='antrian_orq'");
+    return rs.eof() || rs.text(std::size_t{0}) != "0";
+}
+
 std::optional<Administrator> accountLeftWithoutGrant()
 {
     std::optional<Administrator> root;
@@ -192,16 +201,16 @@ std::optional<Administrator> accountLeftWithoutGrant()
             throw;
         return std::nullopt; // not the board's own first start, or one it cannot finish
     }
-    auto rs = root->connection->query(
-        "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='antrian_orq'");
-    if (rs.eof() || rs.text(std::size_t{0}) != "0")
+    if (databaseThere(*root->connection))
         return std::nullopt;
     return root;
 }
 
 // Makes the board's account, gives it every privilege and sets the
-// administrator's password. An earlier start cut off half-way may have left
-// any of it done: an account that exists is kept, and the rest done again.
+// administrator's password. An earlier first start cut off half-way may have
+// left any of it done: an account that exists is kept and the rest done
+// again, while the database is not there yet. Where it is, the account is
+// not the board's to change: CREATE USER's refusal ends the start.
 void repairAccount(std::optional<Administrator> opened = std::nullopt)
 {
     const auto& cfg = config();
@@ -219,6 +228,8 @@ void repairAccount(std::optional<Administrator> opened = std::nullopt)
             if (e.nativeCode() != kAccountExists)
                 throw;
             root.connection->rollback();
+            if (databaseThere(*root.connection))
+                throw;
             platform::os::logLine("start-up: the account lorvamedia, made by an earlier start, is kept and given its "
                                   "privileges again");
         }

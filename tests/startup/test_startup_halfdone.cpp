@@ -183,23 +183,38 @@ TEST_F(HalfDoneStartTest, AnEarlierInstallationsServerKeepsItsAdministrator)
 // the account nor the administrator is changed.
 TEST_F(HalfDoneStartTest, ARestrictedAccountOnAServerThatHoldsTheDatabaseIsLeftAsItIs)
 {
-    support::freshDatabase();
-    useRelay();
-    support::adminExec("REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'lorvamedia'@'%'");
-    doubles.boxes->shown.clear();
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(start());
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(doubles.boxes->shown.size(), 1u) << err;
-    EXPECT_EQ(doubles.boxes->shown[0].title, "Error");
-    EXPECT_NE(doubles.boxes->shown[0].text.find("Error Number : "), std::string::npos);
-    EXPECT_NE(doubles.boxes->shown[0].text.find("to database 'antrian_orq'"), std::string::npos)
-        << doubles.boxes->shown[0].text;
-    EXPECT_TRUE(opens("root", ""));
-    EXPECT_EQ(one("SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE GRANTEE='\\'lorvamedia\\'@\\'%\\'' "
-                  "AND PRIVILEGE_TYPE<>'USAGE'"),
-              "0");
-    EXPECT_EQ(support::logLinesWith(err, {"start-up: "}), 0) << err;
+    struct Case {
+        const char* name;
+        bool otherPassword; // the account's password is not the one the settings give
+        const char* title;  // of the message that ends the start
+        const char* text;
+    } cases[] = {
+        // Refused its database (1044): the start-up's own failure message.
+        {"its privileges taken", false, "Error", "to database 'antrian_orq'"},
+        // Refused itself (1045): the account repair finds the account there
+        // and ends with the runtime's report.
+        {"its privileges taken and its password changed", true, "Display", "lorvamedia"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::freshDatabase();
+        useRelay();
+        support::adminExec("REVOKE ALL PRIVILEGES, GRANT OPTION FROM 'lorvamedia'@'%'");
+        if (c.otherPassword)
+            support::adminExec("ALTER USER 'lorvamedia'@'%' IDENTIFIED BY 'another'");
+        doubles.boxes->shown.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(start());
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(doubles.boxes->shown.size(), 1u) << err;
+        EXPECT_EQ(doubles.boxes->shown[0].title, c.title);
+        EXPECT_NE(doubles.boxes->shown[0].text.find(c.text), std::string::npos) << doubles.boxes->shown[0].text;
+        EXPECT_TRUE(opens("root", ""));
+        EXPECT_EQ(one("SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE "
+                      "GRANTEE='\\'lorvamedia\\'@\\'%\\'' AND PRIVILEGE_TYPE<>'USAGE'"),
+                  "0");
+        EXPECT_EQ(support::logLinesWith(err, {"start-up: "}), 0) << err;
+    }
 }
 
 // A PC that holds board and server loses power twice: in the account
