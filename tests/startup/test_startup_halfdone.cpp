@@ -19,16 +19,7 @@
 namespace {
 
 struct HalfDoneStartTest : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        // The administrator at localhost only, as a Debian server has it: the
-        // template's other root accounts (127.0.0.1, ::1, the host's name)
-        // would let root in over TCP with an empty password whatever
-        // root@localhost's password is.
-        for (auto rs = support::adminQuery("SELECT host FROM mysql.user WHERE user='root' AND host<>'localhost'");
-             !rs.eof(); rs.moveNext())
-            support::adminExec("DROP USER 'root'@'" + rs.text(std::size_t{0}) + "'");
-    }
+    static void SetUpTestSuite() { support::keepRootAtLocalhostOnly(); }
     void SetUp() override { useRelay(); }
     void TearDown() override { startup::resetRunState(); }
     void useRelay() { support::useServerSettingsThrough(relay.port()); }

@@ -22,15 +22,7 @@ namespace {
 using Tables = std::map<std::string, std::string>;
 
 struct SeedsTest : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        // The administrator at localhost only, as a Debian server has it (the
-        // template's other root accounts would let root in over TCP whatever
-        // root@localhost's password is).
-        for (auto rs = support::adminQuery("SELECT host FROM mysql.user WHERE user='root' AND host<>'localhost'");
-             !rs.eof(); rs.moveNext())
-            support::adminExec("DROP USER 'root'@'" + rs.text(std::size_t{0}) + "'");
-    }
+    static void SetUpTestSuite() { support::keepRootAtLocalhostOnly(); }
     void SetUp() override { support::useServerSettingsThrough(relay.port()); }
     void TearDown() override { startup::resetRunState(); }
 

@@ -390,6 +390,13 @@ void resetServer()
     c->execute("FLUSH PRIVILEGES");
 }
 
+void keepRootAtLocalhostOnly()
+{
+    for (auto rs = adminQuery("SELECT host FROM mysql.user WHERE user='root' AND host<>'localhost'"); !rs.eof();
+         rs.moveNext())
+        adminExec("DROP USER 'root'@'" + rs.text(std::size_t{0}) + "'");
+}
+
 void freshDatabase()
 {
     resetServer();

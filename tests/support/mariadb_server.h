@@ -77,6 +77,11 @@ std::string rows(const std::string& sql);
 // lorvamedia account, root with an empty password.
 void resetServer();
 
+// Leaves the administrator at localhost only, as a Debian server has it: the
+// template's other root accounts (127.0.0.1, ::1, the host's name) would let
+// root in over TCP with an empty password whatever root@localhost's is.
+void keepRootAtLocalhostOnly();
+
 // A complete, freshly seeded antrian_orq with the board's account, and the
 // board's shared connection open on it, as after a normal start-up.
 void freshDatabase();

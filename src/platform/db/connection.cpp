@@ -482,16 +482,13 @@ struct Connection::Impl {
 
     void disconnect()
     {
-        if (dbc != SQL_NULL_HDBC) {
-            if (connected) {
-                if (inTx)
-                    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
-                SQLDisconnect(dbc);
-            }
-            SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        if (dbc != SQL_NULL_HDBC && connected) {
+            if (inTx)
+                SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_ROLLBACK);
+            SQLDisconnect(dbc);
         }
-        if (env != SQL_NULL_HENV)
-            SQLFreeHandle(SQL_HANDLE_ENV, env);
+        Link link{env, dbc};
+        freeLink(link);
         env = SQL_NULL_HENV;
         dbc = SQL_NULL_HDBC;
         connected = false;
